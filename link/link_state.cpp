@@ -1,0 +1,3 @@
+#include "link/link_state.h"
+
+std::atomic<std::uint8_t> _swon{0};

@@ -1,0 +1,8 @@
+// Process-wide state of the test-set link that other subsystems read.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+// 1 while the output runs (set by the start operations, cleared by the stop).
+// Shared with the output interrupt, hence atomic (relaxed).
+extern std::atomic<std::uint8_t> _swon;
