@@ -1,0 +1,27 @@
+// The mouse driver wrapper; base class of every control, screen and dialog.
+#pragma once
+#include "platform/mouse_driver.h"
+
+// 1 after a reset that found a driver, 0 otherwise. While 0, every operation
+// but Reset_mouse does nothing and returns 0.
+extern int Havemouse;
+
+class mouse {
+public:
+    int Reset_mouse();
+    int Show_mouse();
+    int Hide_mouse();
+    int Get_XY(int& x, int& y);
+    int Left_Pressed();
+    int Right_Pressed();
+    int Set_XY(int x, int y);
+    int Set_Xrange(int min, int max);
+    int Set_Yrange(int min, int max);
+    int Set_Cursor(int hot_x, int hot_y, const unsigned short* pattern);
+    int motion(int& x, int& y);
+    int Disable_mouse();
+    int Enable_mouse();
+    int Reset1_mouse();
+protected:
+    platform::MouseRegs ireg, oreg;
+};
