@@ -54,7 +54,7 @@ function(faultline_program name)
   if(main_src)
     add_executable(${name} ${main_src})
     target_link_libraries(${name} PRIVATE ${name}_lib)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/run)
   endif()
 endfunction()
 

@@ -1,0 +1,5 @@
+// Mode functions of advsim.
+#pragma once
+
+void advxr();
+void advzf();

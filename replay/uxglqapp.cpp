@@ -1,0 +1,4 @@
+#include "replay/modes.h"
+#include "wholetest/startup/placeholder_screen.h"
+
+void glq() { placeholder_screen("故障再现"); }

@@ -1,0 +1,4 @@
+// The slip test screen.
+#pragma once
+
+void huacha();

@@ -1,0 +1,6 @@
+// Mode functions of wholetest: each builds, runs and closes one screen.
+#pragma once
+
+void zhzxr();
+void zhzzf();
+void zhzauto();
