@@ -1,0 +1,329 @@
+// Edit fields: uxdbl (a real number with digits and range) and uxtxt (free
+// text). The editing decisions live in dbl_editor / txt_editor; Click draws
+// and polls around them.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bios.h"
+#include "platform/clock.h"
+#include "platform/graphics/graphics.h"
+#include "toolkit/libs.h"
+#include "toolkit/objects.h"
+#include "toolkit/uxhz.h"
+
+namespace {
+constexpr int kEsc = 27, kEnter = 13, kBackspace = 8;
+constexpr int kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D,
+              kScanEnd = 0x4F, kScanDown = 0x50, kScanDel = 0x53;
+// Idle passes between two exclusive-or strokes of the blinking cursor.
+constexpr long kBlinkPasses = 10000;
+
+void erase_at(char* buf, int p) {
+    std::memmove(buf + p, buf + p + 1, std::strlen(buf + p));
+}
+
+// Home/Left/Right/End on a text of length n; false for other scan codes.
+bool move_cursor(int scan, int n, int& p) {
+    switch (scan) {
+    case kScanHome: p = 0; return true;
+    case kScanLeft: if (p > 0) --p; return true;
+    case kScanRight: if (p < n) ++p; return true;
+    case kScanEnd: p = n; return true;
+    default: return false;
+    }
+}
+
+// Waits for the right button to be released; true when it was down.
+bool right_click(mouse& m) {
+    if (!m.Right_Pressed()) return false;
+    while (m.Right_Pressed()) idle(platform::IdleReason::InputWait);
+    return true;
+}
+} // namespace
+
+// ---- dbl_editor ----------------------------------------------------------
+
+dbl_editor::dbl_editor(const char* value, int ints_, int decs_, double lo, double hi, double step)
+    : ints(ints_), decs(decs_), v_min(lo), v_max(hi), addstep(step) {
+    std::strncpy(buf, value, sizeof buf - 1);
+    buf[sizeof buf - 1] = 0;
+}
+
+int dbl_editor::len() const { return static_cast<int>(std::strlen(buf)); }
+
+dbl_editor::Result dbl_editor::key(int code) {
+    int ascii = code & 0xFF;
+    int scan = (code >> 8) & 0xFF;
+    if (ascii == kEsc) return Cancel;
+    if (ascii == kEnter) {
+        if (checkit && !checkit(buf)) return Go;
+        double v = std::atof(buf);
+        return v >= v_min && v <= v_max ? Accept : Go;
+    }
+    if (ascii == kBackspace) {
+        if (p > 0) {
+            erase_at(buf, p - 1);
+            --p;
+        }
+        return Go;
+    }
+    if (ascii != 0) {
+        bool accepted = (ascii >= '0' && ascii <= '9') || ascii == '.' || (ascii == '-' && p == 0);
+        if (!accepted || p >= ints + decs + 1) return Go;
+        int n = len();
+        if (selected) {
+            // Overtyping the selection: the text keeps its length as spaces.
+            std::memset(buf, ' ', n);
+            selected = false;
+        }
+        buf[p] = static_cast<char>(ascii);
+        if (p == n) buf[p + 1] = 0;
+        if (p < len()) ++p;
+        return Go;
+    }
+    int n = len();
+    if (move_cursor(scan, n, p)) {
+        selected = false;
+        return Go;
+    }
+    if (scan == kScanUp || scan == kScanDown) {
+        double v = std::atof(buf);
+        double next = scan == kScanUp ? v + addstep : v - addstep;
+        if (scan == kScanUp ? next <= v_max : next >= v_min) {
+            char* t = vtos(next, 6, decs);
+            std::strncpy(buf, t, sizeof buf - 1);
+            buf[sizeof buf - 1] = 0;
+            delete[] t;
+            if (p > len()) p = len();
+        }
+        return Go;
+    }
+    if (scan == kScanDel && p < n) erase_at(buf, p);
+    return Go;
+}
+
+// ---- txt_editor ----------------------------------------------------------
+
+txt_editor::txt_editor(const char* value, int maxlen_) : maxlen(maxlen_ > 0 ? maxlen_ : 1) {
+    buf = new char[maxlen]();
+    std::strncpy(buf, value ? value : "", maxlen - 1);
+    p = len();
+}
+
+txt_editor::~txt_editor() { delete[] buf; }
+
+int txt_editor::len() const { return static_cast<int>(std::strlen(buf)); }
+
+txt_editor::Result txt_editor::key(int code) {
+    int ascii = code & 0xFF;
+    int scan = (code >> 8) & 0xFF;
+    if (ascii == kEsc) return Cancel;
+    if (ascii == kEnter) {
+        if (!checkit || checkit(buf)) return Accept;
+        // The hook may have rewritten the text: keep it within the buffer.
+        buf[maxlen - 1] = 0;
+        if (p > len()) p = len();
+        return Go;
+    }
+    if (ascii == kBackspace) {
+        if (p > 0) {
+            erase_at(buf, p - 1);
+            --p;
+        }
+        return Go;
+    }
+    if (ascii != 0) {
+        if (p >= maxlen - 1) return Go;
+        int n = len();
+        buf[p] = static_cast<char>(ascii);
+        if (p == n) buf[p + 1] = 0;
+        if (p < len()) ++p;
+        return Go;
+    }
+    int n = len();
+    if (move_cursor(scan, n, p)) return Go;
+    if (scan == kScanDel && p < n) erase_at(buf, p);
+    return Go;
+}
+
+// ---- uxdbl ---------------------------------------------------------------
+
+uxdbl::uxdbl(unsigned short l, unsigned short t, unsigned short r, unsigned short b, int clr, double lo,
+             double hi, int i, int d)
+    : Tuxobj(l, t, r, b), txtclr(static_cast<short>(clr)), bkclr(LIGHTGRAY), v_min(lo), v_max(hi),
+      ints(static_cast<short>(i)), decs(static_cast<short>(d)) {
+    std::strcpy(value, "0.00");
+    id = UX_DBL;
+    if (ints + decs + 1 > 8) ints = decs = 3;
+    addstep = std::fabs(v_max - v_min) / 20;
+}
+
+void uxdbl::Show() {
+    Hide_mouse();
+    setfillstyle(SOLID_FILL, LIGHTGRAY);
+    bar(left, top, right, botton);
+    setcolor(txtclr);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    outtextxy(right - textwidth(value), top + (botton - top - 8) / 2, value);
+    Show_mouse();
+}
+
+void uxdbl::SetRange(double lo, double hi) {
+    v_min = lo;
+    v_max = hi;
+}
+
+double uxdbl::GetData() { return std::atof(value); }
+
+void uxdbl::SetData(double v) {
+    if (v < v_min) v = v_min;
+    if (v > v_max) v = v_max;
+    char* t = vtos(v, 7, decs);
+    std::strncpy(value, t, sizeof value - 1);
+    value[sizeof value - 1] = 0;
+    delete[] t;
+    if (obj_state == UX_ACTIVE) Show();
+}
+
+void uxdbl::draw_cursor(int p) {
+    int y = top + (botton - top - 8) / 2;
+    line(left + 1 + 8 * p, y + 9, left + 9 + 8 * p, y + 9);
+}
+
+void uxdbl::draw_edit(const dbl_editor& e) {
+    Hide_mouse();
+    setfillstyle(SOLID_FILL, bkclr);
+    bar(left, top, right, botton);
+    drawbox(left, top, right, botton, 1, 1);
+    if (e.selected) {
+        setfillstyle(SOLID_FILL, GREEN);
+        bar(left + 1, top + 1, left + 1 + 8 * e.len(), botton - 1);
+    }
+    setcolor(WHITE);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    outtextxy(left + 1, top + (botton - top - 8) / 2, e.buf);
+    setwritemode(COPY_PUT);
+    draw_cursor(e.p);
+    Show_mouse();
+}
+
+int uxdbl::Click() {
+    dbl_editor e(value, ints, decs, v_min, v_max, addstep);
+    e.checkit = checkit;
+    draw_edit(e);
+    long passes = 0;
+    for (;;) {
+        if (!bioskey(1)) {
+            if (++passes % kBlinkPasses == 0) {
+                Hide_mouse();
+                setwritemode(XOR_PUT);
+                setcolor(WHITE);
+                draw_cursor(e.p);
+                setwritemode(COPY_PUT);
+                Show_mouse();
+            }
+            if (right_click(*this)) {
+                Show();
+                return -1;
+            }
+            idle(platform::IdleReason::InputWait);
+            continue;
+        }
+        switch (e.key(bioskey(0))) {
+        case dbl_editor::Cancel:
+            Show();
+            return -1;
+        case dbl_editor::Accept:
+            std::strncpy(value, e.buf, sizeof value - 1);
+            value[sizeof value - 1] = 0;
+            SetData(GetData());
+            return 1;
+        case dbl_editor::Go:
+            draw_edit(e);
+            break;
+        }
+    }
+}
+
+// ---- uxtxt ---------------------------------------------------------------
+
+uxtxt::uxtxt(unsigned short l, unsigned short t, unsigned short r, unsigned short b, int clr, const char* text,
+             int maxlen)
+    : Tuxobj(l, t, r, b), value(nullptr), txtclr(static_cast<short>(clr)), bkclr(LIGHTGRAY),
+      _maxlen(static_cast<short>(maxlen > 0 ? maxlen : 1)) {
+    id = UX_TXT;
+    value = new char[_maxlen]();
+    SetString(text);
+}
+
+uxtxt::~uxtxt() { delete[] value; }
+
+char* uxtxt::GetString() { return value; }
+
+void uxtxt::SetString(const char* text) {
+    std::strncpy(value, text ? text : "", _maxlen - 1);
+    value[_maxlen - 1] = 0;
+}
+
+void uxtxt::Show() {
+    Hide_mouse();
+    setfillstyle(SOLID_FILL, LIGHTGRAY);
+    bar(left, top, right, botton);
+    puthz16(_hzk16, left + 1, top + (botton - top - 16) / 2, 0, txtclr, value);
+    Show_mouse();
+}
+
+void uxtxt::draw_cursor(int p) {
+    int y = top + (botton - top - 16) / 2 + 15;
+    line(left + 1 + 8 * p, y, left + 9 + 8 * p, y);
+}
+
+void uxtxt::draw_edit(const txt_editor& e) {
+    Hide_mouse();
+    setfillstyle(SOLID_FILL, bkclr);
+    bar(left, top, right, botton);
+    drawbox(left, top, right, botton, 1, 1);
+    puthz16(_hzk16, left + 1, top + (botton - top - 16) / 2, 0, txtclr, e.buf);
+    setwritemode(COPY_PUT);
+    setcolor(txtclr);
+    draw_cursor(e.p);
+    Show_mouse();
+}
+
+int uxtxt::Click() {
+    txt_editor e(value, _maxlen);
+    e.checkit = checkit;
+    draw_edit(e);
+    long passes = 0;
+    for (;;) {
+        if (!bioskey(1)) {
+            if (++passes % kBlinkPasses == 0) {
+                Hide_mouse();
+                setwritemode(XOR_PUT);
+                setcolor(txtclr);
+                draw_cursor(e.p);
+                setwritemode(COPY_PUT);
+                Show_mouse();
+            }
+            if (right_click(*this)) {
+                Show();
+                return -1;
+            }
+            idle(platform::IdleReason::InputWait);
+            continue;
+        }
+        switch (e.key(bioskey(0))) {
+        case txt_editor::Cancel:
+            Show();
+            return -1;
+        case txt_editor::Accept:
+            SetString(e.buf);
+            Show();
+            return 1;
+        case txt_editor::Go:
+            draw_edit(e);
+            break;
+        }
+    }
+}

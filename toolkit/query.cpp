@@ -1,0 +1,166 @@
+// Question dialogs (_msg, _quitmsg) on the window class querywin.
+#include "toolkit/query.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/bios.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/gb2312.h"
+#include "platform/graphics/graphics.h"
+#include "toolkit/uxhz.h"
+
+namespace {
+constexpr int kEsc = 27, kTab = 9, kEnter = 13;
+constexpr int kScanShiftTab = 0x0F, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50;
+// Covered area saved by _msg (the window and its shadow).
+constexpr int kSaveL = 100, kSaveT = 100, kSaveR = 410, kSaveB = 260;
+
+struct QuitKind {
+    const char* yes;
+    const char* yes_note;
+    const char* no;
+    const char* no_note;
+    const char* question;
+};
+
+const QuitKind* quit_kind(int kind) {
+    static const QuitKind kinds[] = {
+        {GB("(Y)确认退出"), GB("回车确认或单击此按钮将退出系统!"), GB("(N)继续工作"),
+         GB("回车确认或单击此按钮继续工作..."), GB("真的确认退出吗？")},
+        {GB("(Y)重 试"), GB("回车确认或单击此按钮将重复前一步!"), GB("(N)继 续"),
+         GB("回车确认或单击此按钮继续工作..."), GB("读串口定值失败，是否重读？")},
+        {GB("(Y)重 输"), GB("回车确认或单击此按钮重输文件名!"), GB("(N)取 消"),
+         GB("回车确认或单击此按钮取消..."), GB("打开文件错误，请检查输入文件名！")},
+    };
+    return kind >= 0 && kind < 3 ? &kinds[kind] : nullptr;
+}
+} // namespace
+
+static long ux_free_memory() {
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? pages * size : 0;
+}
+
+[[noreturn]] void ux_halt_no_memory(const char* message, unsigned need) {
+    std::printf("%s\n\a%ld But Need:%u\n", message, ux_free_memory(), need);
+    std::fflush(stdout);
+    bioskey(0);
+    platform::fatal_exit(255);
+}
+
+querywin::querywin(const char* title, const char* yes_caption, const char* no_caption, const char* yes_note,
+                   const char* no_note)
+    : frm(new frame(100, 100, 400, 250, title)), yes(new button(120, 210, 240, 230, yes_caption, -1, BLUE)),
+      no(new button(260, 210, 380, 230, no_caption, -1, BLUE)), focus_index(0), kind(-1) {
+    yes->Setmsg(yes_note);
+    no->Setmsg(no_note);
+}
+
+querywin::~querywin() {
+    delete no;
+    delete yes;
+    delete frm;
+}
+
+void querywin::Show(const char* question) {
+    Hide_mouse();
+    setbkcolor(BLACK);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(110, 110, 410, 260);
+    frm->Show();
+    yes->Show();
+    no->Show();
+    at(focus_index)->ChgFocus();
+    puthz16(_hzk16, 120, 160, 1, BLUE, question);
+    Show_mouse();
+}
+
+void querywin::set_focus(int i) {
+    if (i == focus_index) return;
+    if (at(focus_index)->focus) at(focus_index)->ChgFocus();
+    focus_index = static_cast<short>(i);
+    if (!at(i)->focus) at(i)->ChgFocus();
+}
+
+int querywin::Run() {
+    Reset_mouse();
+    Show_mouse();
+    int answer = poll();
+    // Every answer path has hidden the cursor; the caller gets it shown.
+    Show_mouse();
+    return answer;
+}
+
+int querywin::poll() {
+    for (;;) {
+        if (bioskey(1)) {
+            Hide_mouse();
+            int code = bioskey(0);
+            int ascii = code & 0xFF, scan = (code >> 8) & 0xFF;
+            if (ascii == kEsc) return -1;
+            if ((ascii == 0 && scan == kScanShiftTab) || scan == kScanUp || scan == kScanLeft ||
+                scan == kScanRight || scan == kScanDown || ascii == kTab) {
+                set_focus(1 - focus_index);
+            } else if (ascii == kEnter) {
+                return focus_index;
+            } else if (ascii == 'Y' || ascii == 'y' || ascii == 'N' || ascii == 'n') {
+                int answer = ascii == 'Y' || ascii == 'y' ? 0 : 1;
+                set_focus(answer);
+                delay(50);
+                return answer;
+            }
+            Show_mouse();
+            continue;
+        }
+        int x = -1, y = -1;
+        Get_XY(x, y);
+        if (Left_Pressed()) {
+            while (Left_Pressed()) idle(platform::IdleReason::InputWait);
+            Hide_mouse();
+            if (frm->in_sysbox(x, y)) return -1;
+            for (int i = 0; i < 2; ++i) {
+                if (at(i)->obj_state == UX_ACTIVE && at(i)->isin(x, y)) {
+                    set_focus(i);
+                    return i;
+                }
+            }
+            Show_mouse();
+            continue;
+        }
+        idle(platform::IdleReason::InputWait);
+    }
+}
+
+int _msg(const char* title, const char* question, const char* yes, const char* no) {
+    unsigned size = imagesize(kSaveL, kSaveT, kSaveR, kSaveB);
+    void* saved = ux_alloc(size);
+    if (!saved) ux_halt_no_memory("Malloc Memory Error,in _msg!Halt...", size);
+    mouse m;
+    m.Hide_mouse();
+    getimage(kSaveL, kSaveT, kSaveR, kSaveB, saved);
+    m.Show_mouse();
+    int answer;
+    {
+        querywin w(title, yes, no, GB("回车或单击此按钮确认!"), GB("回车确认或单击此按钮取消..."));
+        w.Show(question);
+        answer = w.Run();
+    }
+    m.Hide_mouse();
+    putimage(kSaveL, kSaveT, saved, COPY_PUT);
+    std::free(saved);
+    m.Show_mouse();
+    return answer;
+}
+
+int _quitmsg(const char* title, int kind) {
+    const QuitKind* k = quit_kind(kind);
+    if (!k) return -1;
+    querywin w(title, k->yes, k->no, k->yes_note, k->no_note);
+    w.kind = static_cast<short>(kind);
+    w.Show(k->question);
+    return w.Run();
+}
