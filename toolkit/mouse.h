@@ -25,3 +25,15 @@ public:
 protected:
     platform::MouseRegs ireg, oreg;
 };
+
+// Hides the cursor for the life of the object: drawing code keeps the
+// cursor hidden while it draws and shows it again afterwards.
+class mouse_hidden {
+public:
+    mouse_hidden();
+    ~mouse_hidden();
+    mouse_hidden(const mouse_hidden&) = delete;
+    mouse_hidden& operator=(const mouse_hidden&) = delete;
+private:
+    mouse m_;
+};

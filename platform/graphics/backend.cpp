@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/graphics/sdl_window.h"
+#include "platform/screenshot.h"
 #include "platform/graphics/surface.h"
 
 namespace graphics {
@@ -22,6 +23,8 @@ bool select_backend(Backend b) {
 void initgraph(int* driver, int* mode, const char*) {
     using namespace graphics;
     surface().reset();
+    // The input script's `shot` command writes the screen through this.
+    platform::set_screenshot_handler([](const char* path) { return write_png(path); });
     if (g_backend == Backend::Sdl) {
         if (!g_window) g_window = std::make_unique<SdlWindow>();
         if (!g_window->open()) {
@@ -38,4 +41,5 @@ void closegraph() {
     using namespace graphics;
     if (g_window) g_window->close();
     g_window.reset();
+    platform::set_screenshot_handler({});
 }
