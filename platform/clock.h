@@ -31,6 +31,8 @@ public:
 // its events). Returns an id for remove_idle_hook.
 int add_idle_hook(std::function<void()> hook);
 void remove_idle_hook(int id);
+// Runs every idle hook once (the clocks call this from idle()).
+void run_idle_hooks();
 
 } // namespace platform
 

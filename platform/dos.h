@@ -21,6 +21,9 @@ int exec_overlay(const char* path);
 // CR LF as "\n", as DOS text mode does; binary modes are plain.
 std::FILE* dos_fopen(const char* name, const char* mode);
 
+// Calls of nosound() so far.
+unsigned long nosound_count();
+
 // Safe stop: hooks run (last registered first) on normal exit, on a fatal
 // exit through platform::fatal_exit, on SIGINT/SIGTERM and when the window
 // is closed, before the process ends. The link registers its stop here.

@@ -5,7 +5,9 @@
 // (outportb, getvect, idle, bioskey, int33 ...). Tests build a fresh one with
 // MachineScope so no test sees another's state.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
 #include "platform/config.h"
 #include "platform/clock.h"
 #include "platform/ports.h"
@@ -14,6 +16,12 @@ namespace platform {
 
 class Pic8259;
 class Pit8253;
+class Cpu;
+class VectorTable;
+class BiosTick;
+class BiosKeyboard;
+class MouseDriver;
+class InputScript;
 
 class Machine {
 public:
@@ -27,6 +35,37 @@ public:
     Pit8253& pit();
     Clock& clock();
     const Config& cfg() const;
+    Cpu& cpu();
+    VectorTable& vectors();
+    BiosTick& bios_tick();
+    BiosKeyboard& keyboard();
+    MouseDriver& mouse();
+    InputScript& script();
+
+    // Loads an input script in place of any other. On a malformed line
+    // prints one line naming `name` and the line number on stderr and
+    // returns false (the machine then has no script).
+    bool load_script_text(const std::string& text, const std::string& name = "input script");
+    bool load_script_file(const std::string& path);
+
+    // The program asks for input (keyboard poll, mouse button read): hands
+    // over scripted input that is due. A run of polls without any idle() in
+    // between is given time once every kPollsPerIdle polls, so a loop that
+    // polls without idling cannot spin forever in zero virtual time.
+    static constexpr int kPollsPerIdle = 1000;
+    void input_poll();
+    // idle(InputWait): polls, and when no input can come any more (script
+    // exhausted, or no script and no window) ends the program with status 3
+    // after the safe-stop hooks.
+    void input_wait();
+    // Time of the next scripted event after now (end of a `wait`), or the
+    // largest time when none.
+    std::int64_t next_input_event() const;
+    // Start of every idle() and wait: idle hooks, a pending stop signal,
+    // the click release rule of the script.
+    void note_idle();
+    // Stops the real-time clock thread (no more interrupts); idempotent.
+    void halt();
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -19,8 +19,49 @@ void int33(const MouseRegs& in, MouseRegs& out);
 // Input side, fed by the window or the input script.
 void mouse_move_to(int x, int y);
 void mouse_buttons(int mask); // bit 0 left, bit 1 right
-// Cursor shown (show count > 0), for the display backends.
+// Cursor shown (the driver's show/hide counter is at 0), for the display
+// backends.
 bool mouse_cursor_visible();
 void mouse_position(int& x, int& y);
+
+// The driver's state. Coordinates are screen pixels of the 640x480 mode;
+// motion counts (function 0Bh) are in pixels too. The show/hide counter
+// starts at -1 after a reset; function 1 raises it up to 0 (shown), function
+// 2 lowers it without limit, so n hides need n shows.
+class MouseDriver {
+public:
+    explicit MouseDriver(bool present) : present_(present) {}
+    bool present() const { return present_; }
+    void call(const MouseRegs& in, MouseRegs& out);
+
+    void move_to(int x, int y);
+    void set_buttons(int mask);
+    int buttons() const { return buttons_; }
+    int x() const { return x_; }
+    int y() const { return y_; }
+    bool cursor_visible() const { return present_ && show_ == 0; }
+    int show_counter() const { return show_; }
+    int hot_x() const { return hot_x_; }
+    int hot_y() const { return hot_y_; }
+    const std::uint16_t* cursor_pattern() const { return pattern_; } // 32 words
+    bool enabled() const { return enabled_; }
+    // Number of function-3 calls (button and position reads) so far.
+    unsigned long reads() const { return reads_; }
+
+private:
+    void reset();
+    void clamp_position();
+
+    bool present_;
+    bool enabled_ = true;
+    int x_ = 320, y_ = 240;
+    int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 479;
+    int buttons_ = 0;
+    unsigned long reads_ = 0;
+    int show_ = -1;
+    int motion_x_ = 0, motion_y_ = 0;
+    int hot_x_ = 0, hot_y_ = 0;
+    std::uint16_t pattern_[32] = {};
+};
 
 } // namespace platform

@@ -1,0 +1,194 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/bios_keyboard.h"
+#include "platform/bios_tick.h"
+#include "platform/cpu.h"
+#include "platform/dos.h"
+#include "platform/input_script.h"
+#include "platform/mouse_driver.h"
+#include "platform/pic8259.h"
+#include "platform/pit8253.h"
+#include "platform/realtime_clock.h"
+#include "platform/safe_stop.h"
+#include "platform/vectors.h"
+#include "platform/virtual_clock.h"
+
+namespace platform {
+
+struct Machine::Impl {
+    explicit Impl(Machine& m, const Config& c)
+        : cfg(c),
+          cpu(pic, vectors, c.clock == Config::ClockKind::Realtime),
+          mouse(c.mouse) {
+        if (cfg.clock == Config::ClockKind::Realtime) {
+            realtime = new RealtimeClock(m);
+            clock.reset(realtime);
+        } else {
+            clock = std::make_unique<VirtualClock>(m);
+        }
+        pit = std::make_unique<Pit8253>([this] { return clock->now_ns(); });
+        pic.set_change_hook([this] { cpu.notify(); });
+        pit->set_reload_hook([this] { cpu.notify(); });
+        if (realtime) cpu.set_wake_hook([this] { realtime->kick(); });
+        pic_ports = bus.claim(0x20, 0x21, &pic);
+        pit_ports = bus.claim(0x40, 0x43, pit.get());
+    }
+
+    Config cfg;
+    PortBus bus;
+    VectorTable vectors;
+    Pic8259 pic;
+    Cpu cpu;
+    std::unique_ptr<Clock> clock;
+    RealtimeClock* realtime = nullptr;
+    std::unique_ptr<Pit8253> pit;
+    PortHandle pic_ports, pit_ports;
+    BiosTick bios_tick;
+    BiosKeyboard keyboard;
+    MouseDriver mouse;
+    InputScript script;
+    int polls_since_idle = 0;
+};
+
+namespace {
+Machine* g_current = nullptr;
+Machine* g_booted = nullptr;
+} // namespace
+
+Machine::Machine(const Config& cfg) : impl_(std::make_unique<Impl>(*this, cfg)) {
+    if (impl_->realtime) impl_->realtime->start();
+}
+
+Machine::~Machine() { halt(); }
+
+void Machine::halt() {
+    if (impl_->realtime) {
+        // A foreground that ends inside a disabled section must not keep the
+        // clock thread from finishing.
+        if (Cpu::held_by_this_thread() && !Cpu::in_interrupt()) impl_->cpu.enable();
+        impl_->realtime->stop();
+    }
+}
+
+PortBus& Machine::bus() { return impl_->bus; }
+Pic8259& Machine::pic() { return impl_->pic; }
+Pit8253& Machine::pit() { return *impl_->pit; }
+Clock& Machine::clock() { return *impl_->clock; }
+const Config& Machine::cfg() const { return impl_->cfg; }
+Cpu& Machine::cpu() { return impl_->cpu; }
+VectorTable& Machine::vectors() { return impl_->vectors; }
+BiosTick& Machine::bios_tick() { return impl_->bios_tick; }
+BiosKeyboard& Machine::keyboard() { return impl_->keyboard; }
+MouseDriver& Machine::mouse() { return impl_->mouse; }
+InputScript& Machine::script() { return impl_->script; }
+
+bool Machine::load_script_text(const std::string& text, const std::string& name) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    if (!parse_input_script(text, name, cmds, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        impl_->script = InputScript();
+        return false;
+    }
+    impl_->script.load(std::move(cmds));
+    return true;
+}
+
+bool Machine::load_script_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "FAULTLINE_SCRIPT: cannot read input script %s\n", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return load_script_text(text.str(), path);
+}
+
+void Machine::input_poll() {
+    if (++impl_->polls_since_idle >= kPollsPerIdle) {
+        impl_->polls_since_idle = 0;
+        clock().idle(IdleReason::Busy);
+    }
+    if (impl_->script.loaded()) impl_->script.pump(impl_->keyboard, impl_->mouse, clock().now_ns());
+}
+
+void Machine::input_wait() {
+    Impl& d = *impl_;
+    if (d.script.loaded()) d.script.pump(d.keyboard, d.mouse, clock().now_ns());
+    if (!d.keyboard.empty()) return;
+    if (d.script.loaded()) {
+        if (!d.script.exhausted(clock().now_ns())) return;
+        std::fprintf(stderr, "input script ended while the program waits for input\n");
+        fatal_exit(3);
+    }
+    if (d.cfg.display == Config::Display::Headless) {
+        std::fprintf(stderr, "no input source: the program waits for input with no window and no input script\n");
+        fatal_exit(3);
+    }
+}
+
+std::int64_t Machine::next_input_event() const { return impl_->script.next_event(impl_->clock->now_ns()); }
+
+void Machine::note_idle() {
+    impl_->polls_since_idle = 0;
+    impl_->script.note_idle();
+    run_idle_hooks();
+    if (int sig = pending_stop_signal()) fatal_exit(128 + sig);
+}
+
+Machine& machine() {
+    if (g_current == nullptr) {
+        // Code that runs before boot() (or a test without a MachineScope)
+        // gets a plain headless machine on the virtual clock.
+        g_booted = new Machine(Config{});
+        g_current = g_booted;
+    }
+    return *g_current;
+}
+
+bool boot(const Config& cfg) {
+    if (g_booted != nullptr) {
+        if (g_current == g_booted) g_current = nullptr;
+        delete g_booted;
+        g_booted = nullptr;
+    }
+    // The hooks run at normal exit and on SIGINT/SIGTERM from now on.
+    install_safe_stop_handlers();
+    auto* m = new Machine(cfg);
+    if (!cfg.script.empty() && !m->load_script_file(cfg.script)) {
+        delete m;
+        return false;
+    }
+    g_booted = m;
+    g_current = m;
+    return true;
+}
+
+void shutdown() {
+    if (g_booted == nullptr) return;
+    if (g_current == g_booted) g_current = nullptr;
+    delete g_booted;
+    g_booted = nullptr;
+}
+
+void halt_machine_for_exit() {
+    if (g_current != nullptr) g_current->halt();
+}
+
+MachineScope::MachineScope(Config cfg) : prev_(g_current) {
+    m_ = std::make_unique<Machine>(cfg);
+    g_current = m_.get();
+    if (!cfg.script.empty()) m_->load_script_file(cfg.script);
+}
+
+MachineScope::~MachineScope() {
+    g_current = prev_;
+    m_.reset();
+}
+
+} // namespace platform

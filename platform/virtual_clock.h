@@ -1,0 +1,30 @@
+// The virtual clock: time moves only inside idle() and wait_until(), from
+// event to event (next timer edge, end of a script wait, end of a delay),
+// and due interrupts run synchronously on the foreground. Runs are
+// deterministic and as fast as the host allows.
+#pragma once
+#include "platform/clock.h"
+
+namespace platform {
+
+class Machine;
+
+class VirtualClock : public Clock {
+public:
+    explicit VirtualClock(Machine& m) : m_(m) {}
+    std::int64_t now_ns() const override { return now_; }
+    // Advances to the next event; every call moves time forward.
+    void idle(IdleReason why) override;
+    void wait_until(std::int64_t deadline_ns) override;
+    bool is_virtual() const override { return true; }
+
+private:
+    // Moves time to t (no timer edge may lie before t) and delivers what is due.
+    void step_to(std::int64_t t);
+    std::int64_t next_edge() const;
+
+    Machine& m_;
+    std::int64_t now_ = 0;
+};
+
+} // namespace platform
