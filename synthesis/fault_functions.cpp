@@ -1,0 +1,426 @@
+// The fault functions: instantaneous voltages and currents of the six frame
+// channels (U special, U lagging, U leading, I special, I lagging, I leading)
+// for the healthy state and each fault type, stored as DA codes.
+//
+// wholetest's physics is pure sinusoids. advsim adds the pre-fault load
+// current to every phase current, splits the entered fault current into the
+// load and a fault component, and gives the fault table a decaying DC
+// component; those terms are branches on Model::load inside the same
+// routines.
+//
+// Sinusoids are evaluated at the position within the cycle (x mod 100), so
+// every cycle of a table is the same cycle: the fault table of wholetest
+// repeats its first cycle exactly and agrees with the periodic table. Only
+// advsim's decay terms count the position from inception; their exponent
+// advances by 2π·x/50 per byte position while the sine advances by π·x/50,
+// a ratio that belongs to the model.
+#include <algorithm>
+#include <cmath>
+#include "synthesis/calc.h"
+
+namespace synthesis {
+
+namespace {
+
+template <class Real>
+struct k {
+    static constexpr Real pi = Real(kPi);
+    static constexpr Real pi23 = Real(kPi23);
+    static constexpr Real pi2 = Real(kPi2);
+    static constexpr Real pih = Real(kPiHalf);
+    static constexpr Real sq2 = Real(kSqrt2);
+};
+
+template <class Real>
+Real to_rad(Real deg) { return deg * k<Real>::pi / Real(180); }
+template <class Real>
+Real to_deg(Real rad) { return rad * Real(180) / k<Real>::pi; }
+
+// Phase advance ωt at byte position x, within the cycle.
+template <class Real>
+Real omega_t(unsigned x)
+{
+    return Real(x % 100) * k<Real>::pi / Real(50);
+}
+
+// Decay exponent -|x·2π·r/(50·xr)| at byte position x from inception.
+template <class Real>
+Real decay(unsigned x, Real r, Real xr)
+{
+    return -std::abs(Real(x) * k<Real>::pi2 * r / (Real(50) * xr));
+}
+
+// Codes of the K3 arrays, which hold rms-scaled instantaneous values.
+template <class Real>
+Real volt_rms_code(Real v) { return v * Real(32768) / Real(100) + Real(32768); }
+template <class Real>
+Real amp_rms_code(Real a) { return a * Real(32768) / Real(30.001) + Real(32768); }
+
+} // namespace
+
+// Asin of a sine-rule ratio, in degrees. The ratio is at most 1 for any
+// real triangle of load and fault quantities; a larger one (only from
+// rounding) is taken as 1, and an undefined one refuses the test.
+template <class M>
+typename calc<M>::Real calc<M>::checked_asin_deg(Real arg)
+{
+    constexpr Real slack = Real(1e-4);
+    if (!std::isfinite(arg) || std::abs(arg) > Real(1) + slack) {
+        if (refusal == LINPUT_OK)
+            refusal = LINPUT_LOAD;
+        return Real(0);
+    }
+    return to_deg(std::asin(std::clamp(arg, Real(-1), Real(1))));
+}
+
+// A current or angle that is not a number (from impedances that leave a
+// ratio undefined) refuses the test before anything is computed from it.
+template <class M>
+bool calc<M>::defined(Real a, Real b, Real c)
+{
+    if (std::isfinite(a) && std::isfinite(b) && std::isfinite(c))
+        return true;
+    if (refusal == LINPUT_OK)
+        refusal = LINPUT_UNDEFINED;
+    return false;
+}
+
+// advsim: the entered current i is the total phase current after the fault
+// and the load current il is the current before it; `diff_deg` is the angle
+// the fault type's formula puts between them. Returns the fault component i′
+// and its angle correction β in degrees.
+template <class M>
+typename calc<M>::load_split calc<M>::split_load(Real i, Real diff_deg)
+{
+    const Real a = to_rad(diff_deg);
+    const Real ifault = std::sqrt(std::max(Real(0), il * il + i * i - Real(2) * il * i * std::cos(a)));
+    const Real num = il * std::sin(a);
+    const Real beta = num == Real(0) ? Real(0) : checked_asin_deg(num / ifault);
+    return {ifault, beta};
+}
+
+// Instantaneous load current of the phase k radians from the special one
+// (zero in wholetest).
+template <class M>
+typename calc<M>::Real calc<M>::load_current(Real wt, Real kk)
+{
+    if constexpr (!M::load) {
+        return Real(0);
+    } else {
+        return k<Real>::sq2 * il * std::sin(wt + to_rad(gu0 - gl) + kk);
+    }
+}
+
+// ---- healthy state -----------------------------------------------------------
+
+// Two cycles of nominal voltages, with the load currents or none.
+template <class M>
+void calc<M>::fill_healthy(bool with_load, void (*to)())
+{
+    using K = k<Real>;
+    const Real g = to_rad(gu0);
+    x = 0;
+    for (int n = 0; n < 100; ++n) {
+        const Real wt = omega_t<Real>(x);
+        Real ch[6];
+        ch[0] = volt_code(K::sq2 * uf * std::sin(wt + g));
+        ch[1] = volt_code(K::sq2 * uf * std::sin(wt + g - K::pi23));
+        ch[2] = volt_code(K::sq2 * uf * std::sin(wt + g + K::pi23));
+        ch[3] = with_load ? amp_code(load_current(wt, Real(0))) : Real(kZeroCode);
+        ch[4] = with_load ? amp_code(load_current(wt, -K::pi23)) : Real(kZeroCode);
+        ch[5] = with_load ? amp_code(load_current(wt, K::pi23)) : Real(kZeroCode);
+        store(ch, to);
+    }
+}
+
+template <class M>
+void calc<M>::fh_js()
+{
+    fill_healthy(M::load, [] { fc_adh(); });
+}
+
+template <class M>
+void calc<M>::fh1_js()
+{
+    fill_healthy(false, [] { fc_adh1(); });
+}
+
+// ---- three-phase fault ---------------------------------------------------------
+
+template <class M>
+void calc<M>::k3_js(Real i, Real angle)
+{
+    using K = k<Real>;
+    if (!defined(i, angle))
+        return;
+    i = std::abs(i);
+    const Real g = to_rad(angle);
+    const Real th1 = std::atan2(x1, r1);
+    ud = std::hypot(x1, r1) * i;
+    Real ifault = i;
+    Real phi = g - th1;
+    if constexpr (M::load) {
+        const Real th1d = to_deg(th1);
+        const load_split s = split_load(i, th1d - gl);
+        ifault = s.i_fault;
+        phi = g - to_rad(std::abs(th1d + s.beta_deg));
+    }
+    const Real kph[3] = {Real(0), -K::pi23, K::pi23};
+    Real* const du[3] = {duac, dubc, ducc};
+    Real* const di[3] = {diac, dibc, dicc};
+
+    // Periodic table first; it also fills the one-cycle arrays.
+    x = 0;
+    for (int n = 0; n < 50; ++n) {
+        const Real wt = omega_t<Real>(x);
+        Real ch[6];
+        for (int p = 0; p < 3; ++p) {
+            du[p][x] = ud * std::sin(wt + g + kph[p]);
+            di[p][x] = ifault * std::sin(wt + phi + kph[p]);
+            if constexpr (M::load)
+                di[p][x] += il * std::sin(wt + to_rad(gu0 - gl) + kph[p]);
+            ch[p] = volt_rms_code(du[p][x]);
+            ch[3 + p] = amp_rms_code(di[p][x]);
+        }
+        store(ch, [] { fc_adc(fadd); });
+    }
+
+    // Fault table: the cycle of the arrays, less the decaying offset that
+    // makes each current start where the state before the fault left it.
+    const Real dc[3] = {
+        K::sq2 * ifault * std::sin(phi) - Real(2) * dtii1 / Real(3),
+        K::sq2 * ifault * std::sin(phi - K::pi23) + dtii1 / Real(3),
+        K::sq2 * ifault * std::sin(phi + K::pi23) + dtii1 / Real(3),
+    };
+    x = 0;
+    for (int n = 0; n < 500; ++n) {
+        const unsigned e = x % 100;
+        efuc = M::load ? std::exp(decay<Real>(x, r1, x1)) : Real(0);
+        Real ch[6];
+        for (int p = 0; p < 3; ++p) {
+            ch[p] = volt_rms_code(du[p][e]);
+            ch[3 + p] = amp_code(K::sq2 * di[p][e] - dc[p] * efuc);
+        }
+        store(ch, [] { fc_adf(fadd); });
+    }
+}
+
+// ---- phase-to-phase fault (sound phase = special phase) -----------------------
+
+template <class M>
+void calc<M>::k2_js(Real i, Real angle)
+{
+    using K = k<Real>;
+    if (!defined(i, angle))
+        return;
+    i = std::abs(i);
+    const Real g = to_rad(angle);
+    const Real th1 = std::atan2(x1, r1);
+    const Real uf_before = uf;
+    Real ifault = i;
+    Real phi = g - th1;
+    Real gam = g;   // angle of the faulted-phase voltages
+    Real v = 0;     // advsim load drop |Z1|·il
+    Real vang = 0;  // and its angle
+    if constexpr (M::load) {
+        const Real th1d = to_deg(th1);
+        v = std::hypot(x1, r1) * il;
+        const Real c = to_rad(th1d - gl);
+        uf = std::sqrt(std::max(Real(0), v * v + uf * uf - Real(2) * v * uf * std::cos(c)));
+        const Real num = v * std::sin(c);
+        const Real gamma = num == Real(0) ? Real(0) : checked_asin_deg(num / uf);
+        const load_split s = split_load(i, th1d - gl - Real(30));
+        ifault = s.i_fault;
+        phi = g - to_rad(th1d + s.beta_deg);
+        gam = to_rad(angle - gamma);
+        vang = to_rad(angle - gl + th1d);
+    }
+    const Real t = i * std::hypot(x1, r1);
+    ud = std::hypot(t, Real(0.5) * uf);
+    const Real al = std::atan2(t, Real(0.5) * uf);
+
+    auto fill = [&](int samples, bool fault) {
+        x = 0;
+        for (int n = 0; n < samples; ++n) {
+            const Real wt = omega_t<Real>(x);
+            Real ch[6];
+            ch[0] = volt_code(K::sq2 * uf_before * std::sin(wt + g));
+            Real u1v = Real(-1.41421356) * ud * std::sin(wt + gam + al);
+            Real u2v = Real(-1.41421356) * ud * std::sin(wt + gam - al);
+            Real i4 = K::sq2 * ifault * std::sin(wt + phi - K::pih);
+            Real i5 = K::sq2 * ifault * std::sin(wt + phi + K::pih);
+            if constexpr (M::load) {
+                u1v += K::sq2 * v * std::sin(wt + vang - K::pi23);
+                u2v += K::sq2 * v * std::sin(wt + vang + K::pi23);
+                if (fault) {
+                    const Real ea = std::exp(decay<Real>(x, r1, x1));
+                    i4 -= K::sq2 * ifault * ea * std::sin(phi - K::pih);
+                    i5 -= K::sq2 * ifault * ea * std::sin(phi + K::pih);
+                }
+                i4 += load_current(wt, -K::pi23);
+                i5 += load_current(wt, K::pi23);
+            }
+            ch[1] = volt_code(u1v);
+            ch[2] = volt_code(u2v);
+            ch[3] = amp_code(load_current(wt, Real(0)));
+            ch[4] = amp_code(i4);
+            ch[5] = amp_code(i5);
+            if (fault)
+                store(ch, [] { fc_adf(fadd); });
+            else
+                store(ch, [] { fc_adc(fadd); });
+        }
+    };
+    fill(500, true);
+    fill(50, false);
+}
+
+// ---- single-phase-to-ground fault (faulted phase = special phase) -------------
+
+template <class M>
+void calc<M>::k1_js(Real i, Real angle)
+{
+    using K = k<Real>;
+    if (!defined(i, angle))
+        return;
+    i = std::abs(i);
+    const Real g = to_rad(angle);
+    const Real zx = Real(2) * x1 + x0;
+    const Real zr = Real(2) * r1 + r0;
+    ud = i / Real(3) * std::hypot(zx, zr);
+    Real ifault = i;
+    Real phi = g - std::atan2(zx, zr);
+    if constexpr (M::load) {
+        const Real thz = to_deg(std::atan2(zx, zr));
+        const load_split s = split_load(i, thz - gl);
+        ifault = s.i_fault;
+        phi = g - to_rad(std::abs(thz + s.beta_deg));
+    }
+    const Real sinphi = std::sin(phi);
+
+    auto fill = [&](int samples, bool fault) {
+        x = 0;
+        for (int n = 0; n < samples; ++n) {
+            const Real wt = omega_t<Real>(x);
+            Real ch[6];
+            ch[0] = volt_code(K::sq2 * ud * std::sin(wt + g));
+            ch[1] = volt_code(K::sq2 * uf * std::sin(wt + g - K::pi23));
+            ch[2] = volt_code(K::sq2 * uf * std::sin(wt + g + K::pi23));
+            Real i3 = K::sq2 * ifault * std::sin(wt + phi);
+            if constexpr (M::load) {
+                if (fault) {
+                    const Real a = -std::abs(zr * K::pi2 * Real(x) / (Real(50) * zx));
+                    i3 -= K::sq2 * ifault * std::exp(a) * sinphi;
+                }
+                i3 += load_current(wt, Real(0));
+            }
+            // The conversion instant: the current and the phase angle there
+            // start the converted fault.
+            if (bzh == 1 && x == ttm && (fault ? dten == 1 : dten == 0)) {
+                dtii1 = i3;
+                dtgu0 = wt + g;
+            }
+            ch[3] = amp_code(i3);
+            ch[4] = amp_code(load_current(wt, -K::pi23));
+            ch[5] = amp_code(load_current(wt, K::pi23));
+            if (fault)
+                store(ch, [] { fc_adf(fadd); });
+            else
+                store(ch, [] { fc_adc(fadd); });
+        }
+    };
+    fill(500, true);
+    fill(50, false);
+}
+
+// ---- two-phase-to-ground fault (sound phase = special phase) ------------------
+
+template <class M>
+void calc<M>::k20_js(Real i, Real i0, Real angle)
+{
+    using K = k<Real>;
+    if (!defined(i, i0, angle))
+        return;
+    i = std::abs(i);
+    i0 = std::abs(i0);
+    const Real g = to_rad(angle);
+    const Real th1 = std::atan2(x1, r1);
+    const Real uf_before = uf;
+    Real ifault = i;
+    gs = g - th1;
+    Real gam = g;   // angle of the faulted-phase voltages
+    Real v = 0;     // advsim load drop |Z1|·il
+    Real vang = 0;  // and its angle
+    if constexpr (M::load) {
+        const Real th1d = to_deg(th1);
+        v = std::hypot(x1, r1) * il;
+        const Real c = to_rad(th1d - gl);
+        uf = std::sqrt(std::max(Real(0), v * v + uf * uf - Real(2) * v * uf * std::cos(c)));
+        const Real num = v * std::sin(c);
+        const Real gamma = num == Real(0) ? Real(0) : checked_asin_deg(num / uf);
+        const load_split s = split_load(i, th1d - gl - Real(30));
+        ifault = s.i_fault;
+        gs = g - to_rad(th1d + s.beta_deg);
+        gam = to_rad(angle - gamma);
+        vang = to_rad(angle + gl - th1d);
+    }
+    // The residual current is the sum of the two faulted phases' currents:
+    // it cannot exceed twice their magnitude.
+    if (i0 > Real(2) * ifault) {
+        if (refusal == LINPUT_OK)
+            refusal = LINPUT_RESIDUAL;
+        return;
+    }
+    ii2 = std::sqrt(std::max(Real(0), ifault * ifault - i0 * i0 / Real(4)));
+    gsi = std::atan2(ii2, i0 / Real(2));
+    gsu = std::atan2(x0 - x1, r0 - r1);
+    u1 = std::hypot(x1, r1) * i;
+    u2 = std::hypot(x0 - x1, r0 - r1) * i0 / Real(3);
+    csin1 = std::sin(gs - K::pih);
+    csin2 = std::sin(gs);
+    csin3 = std::sin(gs + K::pih);
+
+    auto fill = [&](int samples, bool fault) {
+        x = 0;
+        for (int n = 0; n < samples; ++n) {
+            const Real wt = omega_t<Real>(x);
+            Real ch[6];
+            ch[0] = volt_code(K::sq2 * uf_before * std::sin(wt + g));
+            const Real zero_seq = K::sq2 * u2 * std::sin(wt + gs + gsu - K::pi);
+            Real u1v = K::sq2 * u1 * std::sin(wt + gam + gsi - K::pi) + zero_seq;
+            Real u2v = K::sq2 * u1 * std::sin(wt + gam - gsi - K::pi) + zero_seq;
+            Real i4 = K::sq2 * ifault * std::sin(wt + gs + gsi - K::pi);
+            Real i5 = K::sq2 * ifault * std::sin(wt + gs - gsi - K::pi);
+            if constexpr (M::load) {
+                u1v += K::sq2 * v * std::sin(wt + vang - K::pi23);
+                u2v += K::sq2 * v * std::sin(wt + vang + K::pi23);
+                if (fault) {
+                    const Real ttco = decay<Real>(x, r1, x1);
+                    const Real ttco0 = decay<Real>(x, Real(2) * r0 + r1, Real(2) * x0 + x1);
+                    const Real e = std::exp(ttco), e0 = std::exp(ttco0);
+                    const Real zero_dc = (K::sq2 * i0 * csin2 / Real(2) + dtii1 / Real(2)) * e0;
+                    i4 += (-K::sq2 * ii2 * csin1 + dtii2 / Real(2)) * e + zero_dc;
+                    i5 += (-K::sq2 * ii2 * csin3 - dtii2 / Real(2)) * e + zero_dc;
+                }
+                i4 += load_current(wt, -K::pi23);
+                i5 += load_current(wt, K::pi23);
+            }
+            ch[1] = volt_code(u1v);
+            ch[2] = volt_code(u2v);
+            ch[3] = amp_code(load_current(wt, Real(0)));
+            ch[4] = amp_code(i4);
+            ch[5] = amp_code(i5);
+            if (fault)
+                store(ch, [] { fc_adf(fadd); });
+            else
+                store(ch, [] { fc_adc(fadd); });
+        }
+    };
+    fill(500, true);
+    fill(50, false);
+}
+
+template struct calc<wholetest_model>;
+template struct calc<advsim_model>;
+
+} // namespace synthesis
