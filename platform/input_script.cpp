@@ -128,13 +128,13 @@ void InputScript::load(std::vector<ScriptCommand> commands) {
     click_button_ = 0;
 }
 
-void InputScript::note_idle() {
-    if (click_button_ != 0) idled_since_press_ = true;
+void InputScript::note_idle(const MouseDriver& mouse) {
+    if (click_button_ != 0 && mouse.reads() - press_reads_ >= 2) idled_since_press_ = true;
 }
 
 void InputScript::pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now) {
     if (click_button_ != 0) {
-        if (mouse.reads() - press_reads_ < 2 || !idled_since_press_) return;
+        if (!idled_since_press_) return;
         mouse.set_buttons(mouse.buttons() & ~click_button_);
         click_button_ = 0;
         return;

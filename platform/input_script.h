@@ -20,7 +20,7 @@
 // has been read. Alt, move, wait and shot take effect at once and the next
 // command follows in the same poll; a key or a click ends the poll. A click
 // presses the button; once two button reads have reported the press and the
-// program has idled since the press, the next poll releases it (so the
+// program has idled after them, the next poll releases it (so the
 // toolkit's "read position, test button, wait for release" sees exactly one
 // click).
 #pragma once
@@ -58,8 +58,9 @@ public:
 
     // The program asks for input at time now: hands over what is due.
     void pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now);
-    // The program idled (a reported press may be released at the next poll).
-    void note_idle();
+    // The program idled (a press it has read twice may be released at the
+    // next poll).
+    void note_idle(const MouseDriver& mouse);
     // Nothing left to hand over at time now (commands done, no wait running,
     // no click in progress).
     bool exhausted(std::int64_t now) const;
@@ -75,7 +76,7 @@ private:
     std::int64_t hold_until_ = 0;
     int click_button_ = 0;            // button held by a click, 0 = none
     unsigned long press_reads_ = 0;   // mouse reads when it was pressed
-    bool idled_since_press_ = false;
+    bool idled_since_press_ = false; // idled after the second read
 };
 
 } // namespace platform

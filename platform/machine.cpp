@@ -136,7 +136,7 @@ std::int64_t Machine::next_input_event() const { return impl_->script.next_event
 
 void Machine::note_idle() {
     impl_->polls_since_idle = 0;
-    impl_->script.note_idle();
+    impl_->script.note_idle(impl_->mouse);
     run_idle_hooks();
     if (int sig = pending_stop_signal()) fatal_exit(128 + sig);
 }

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/bios_keyboard.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/input_script.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/screenshot.h"
+
+namespace {
+
+using platform::IdleReason;
+using platform::MachineScope;
+
+int mouse_buttons_now(int* x = nullptr, int* y = nullptr) {
+    platform::MouseRegs in, out;
+    in.ax = 3;
+    platform::int33(in, out);
+    if (x) *x = out.cx;
+    if (y) *y = out.dx;
+    return out.bx;
+}
+
+void reset_mouse() {
+    platform::MouseRegs in, out;
+    platform::int33(in, out);
+}
+
+// One pass of the screen toolkit's event loop: keyboard, then position,
+// left button, right button; a pressed button is waited out. Returns the
+// clicks seen ('L'/'R' with position) and keys read.
+struct LoopPass {
+    std::vector<std::string> events;
+    void run() {
+        if (bioskey(1)) events.push_back("key " + std::to_string(bioskey(0)));
+        int x = 0, y = 0;
+        mouse_buttons_now(&x, &y);
+        if (mouse_buttons_now() & 1) {
+            while (mouse_buttons_now() & 1) idle(IdleReason::InputWait);
+            events.push_back("L " + std::to_string(x) + "," + std::to_string(y));
+        } else if (mouse_buttons_now() & 2) {
+            while (mouse_buttons_now() & 2) idle(IdleReason::InputWait);
+            events.push_back("R " + std::to_string(x) + "," + std::to_string(y));
+        }
+        idle(IdleReason::InputWait);
+    }
+};
+
+TEST(InputScriptParse, MalformedLineNamesItsLineNumber) {
+    const struct { const char* text; int line; } cases[] = {
+        {"key\n", 1},
+        {"# comment\n\nkey Fx\n", 3},
+        {"key a\nclick 700 10\n", 2},
+        {"move 10\n", 1},
+        {"rclick 1 2 3\n", 1},
+        {"wait -1\n", 1},
+        {"wait soon\n", 1},
+        {"alt sideways\n", 1},
+        {"shot\n", 1},
+        {"text\n", 1},
+        {"key a\n  jump 3\n", 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<platform::ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(platform::parse_input_script(c.text, "s.txt", cmds, error)) << c.text;
+        EXPECT_NE(error.find("s.txt line " + std::to_string(c.line) + ":"), std::string::npos)
+            << c.text << " -> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line only: " << error;
+    }
+}
+
+TEST(InputScriptParse, AcceptsEveryCommandCommentsAndBlankLines) {
+    const std::string text =
+        "# start\n"
+        "\n"
+        "key Enter\r\n"
+        "key +\n"
+        "key 0x4838\n"
+        "text ab c\n"
+        "alt down\n"
+        "alt up   # trailing comment\n"
+        "move 0 0\n"
+        "click 639 479\n"
+        "rclick 5 6\n"
+        "wait 0.25\n"
+        "shot out.png\n";
+    std::vector<platform::ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(platform::parse_input_script(text, "s", cmds, error)) << error;
+    ASSERT_EQ(cmds.size(), 3u + 4u + 7u);
+    EXPECT_EQ(cmds[0].code, 0x1C0D);
+    EXPECT_EQ(cmds[1].code, '+');
+    EXPECT_EQ(cmds[2].code, 0x4838);
+    EXPECT_EQ(cmds[5].code, ' '); // text keeps its inner spaces
+    EXPECT_EQ(cmds[11].x, 5);
+    EXPECT_EQ(cmds[12].wait_ns, 250000000);
+    EXPECT_EQ(cmds[13].file, "out.png");
+    EXPECT_EQ(cmds[13].line, 13);
+}
+
+TEST(InputScriptParse, LoadReportsTheErrorOnStderr) {
+    MachineScope scope;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(scope->load_script_text("key a\nkey Nope\n", "demo.script"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("demo.script line 2"), std::string::npos) << err;
+    EXPECT_FALSE(scope->script().loaded());
+}
+
+TEST(InputScriptParse, BootRefusesAMalformedScriptFile) {
+    const std::string path = ::testing::TempDir() + "bad_script.txt";
+    std::ofstream(path) << "key Esc\nwait\n";
+    platform::Config cfg;
+    cfg.script = path;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::boot(cfg));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+}
+
+TEST(InputScriptDelivery, KeysComeOneAtATimeAfterThePreviousWasRead) {
+    MachineScope scope;
+    ASSERT_TRUE(scope->load_script_text("text ab\nkey Esc\n"));
+    EXPECT_EQ(bioskey(1), 0x1E61);
+    EXPECT_EQ(bioskey(1), 0x1E61); // not read yet: nothing more handed over
+    EXPECT_EQ(scope->keyboard().peek().value_or(0), 0x1E61);
+    EXPECT_EQ(bioskey(0), 0x1E61);
+    EXPECT_EQ(bioskey(0), 0x3062);
+    EXPECT_EQ(bioskey(0), 0x011B);
+}
+
+TEST(InputScriptDelivery, ChineseTextBecomesGb2312BytesWithoutScanCode) {
+    MachineScope scope;
+    ASSERT_TRUE(scope->load_script_text("text 中\n"));
+    EXPECT_EQ(bioskey(0), 0xD6);
+    EXPECT_EQ(bioskey(0), 0xD0);
+}
+
+TEST(InputScriptDelivery, WaitHoldsTheFollowingCommandsForThatMuchClockTime) {
+    MachineScope scope;
+    ASSERT_TRUE(scope->load_script_text("key a\nwait 2\nkey b\n"));
+    EXPECT_EQ(bioskey(0), 0x1E61);
+    const std::int64_t t0 = scope->clock().now_ns();
+    EXPECT_EQ(bioskey(1), 0);
+    EXPECT_EQ(bioskey(0), 0x3062);
+    const std::int64_t waited = scope->clock().now_ns() - t0;
+    EXPECT_GE(waited, 2000000000);
+    EXPECT_LT(waited, 2100000000); // the wait's end is itself an event
+}
+
+TEST(InputScriptDelivery, AltIsHeldForTheKeysBetweenDownAndUp) {
+    MachineScope scope;
+    ASSERT_TRUE(scope->load_script_text("alt down\nkey x\nalt up\nkey x\n"));
+    EXPECT_EQ(bioskey(2) & 0x08, 0x08);
+    EXPECT_EQ(bioskey(0), 0x2D00);
+    EXPECT_EQ(bioskey(2) & 0x08, 0);
+    EXPECT_EQ(bioskey(0), 0x2D78);
+}
+
+TEST(InputScriptDelivery, ClickIsSeenOnceByTheToolkitLoop) {
+    MachineScope scope;
+    reset_mouse();
+    ASSERT_TRUE(scope->load_script_text("click 100 200\nrclick 30 40\nkey Esc\nwait 1\n"));
+    LoopPass loop;
+    for (int i = 0; i < 20 && loop.events.size() < 3; ++i) loop.run();
+    const std::vector<std::string> expected = {"L 100,200", "R 30,40", "key 283"};
+    EXPECT_EQ(loop.events, expected);
+}
+
+TEST(InputScriptDelivery, MoveOnlyMovesTheCursor) {
+    MachineScope scope;
+    reset_mouse();
+    ASSERT_TRUE(scope->load_script_text("move 12 34\nkey Esc\n"));
+    int x = 0, y = 0;
+    EXPECT_EQ(mouse_buttons_now(&x, &y), 0);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
+    EXPECT_EQ(bioskey(0), 0x011B);
+}
+
+TEST(InputScriptDelivery, ClicksAreSkippedWithoutAMouseDriver) {
+    platform::Config cfg;
+    cfg.mouse = false;
+    MachineScope scope(cfg);
+    ASSERT_TRUE(scope->load_script_text("click 1 1\nkey Esc\n"));
+    EXPECT_EQ(bioskey(0), 0x011B);
+}
+
+TEST(InputScriptDelivery, ShotCallsTheRegisteredHandlerAtThatPoint) {
+    MachineScope scope;
+    std::vector<std::string> shots;
+    platform::set_screenshot_handler([&](const char* f) {
+        shots.emplace_back(f);
+        return true;
+    });
+    ASSERT_TRUE(scope->load_script_text("key a\nshot one.png\nkey b\n"));
+    EXPECT_EQ(bioskey(0), 0x1E61);
+    EXPECT_TRUE(shots.empty());
+    EXPECT_EQ(bioskey(0), 0x3062);
+    EXPECT_EQ(shots, std::vector<std::string>{"one.png"});
+    platform::set_screenshot_handler(nullptr);
+}
+
+void stop_hook_prints() { std::fprintf(stderr, "safe stop hook ran\n"); }
+
+TEST(InputScriptExhaustion, WaitingForInputAfterTheLastCommandEndsWithStatus3) {
+    EXPECT_EXIT(
+        {
+            MachineScope scope;
+            platform::add_safe_stop_hook(stop_hook_prints);
+            scope->load_script_text("key a\n");
+            bioskey(0);
+            bioskey(0);
+        },
+        ::testing::ExitedWithCode(3), "input script ended while the program waits for input\n(.|\n)*safe stop hook ran");
+}
+
+TEST(InputScriptExhaustion, EventLoopPollingEndsToo) {
+    EXPECT_EXIT(
+        {
+            MachineScope scope;
+            reset_mouse();
+            scope->load_script_text("click 5 5\n");
+            LoopPass loop;
+            for (;;) loop.run();
+        },
+        ::testing::ExitedWithCode(3), "input script ended");
+}
+
+TEST(InputScriptExhaustion, HeadlessWithoutScriptDoesNotHang) {
+    EXPECT_EXIT(
+        {
+            MachineScope scope;
+            bioskey(0);
+        },
+        ::testing::ExitedWithCode(3), "no input source");
+}
+
+TEST(InputScriptExhaustion, TrailingWaitIsHonouredBeforeTheEnd) {
+    MachineScope scope;
+    ASSERT_TRUE(scope->load_script_text("key a\nwait 3\n"));
+    EXPECT_EQ(bioskey(0), 0x1E61);
+    const std::int64_t t0 = scope->clock().now_ns();
+    // Busy work while the wait runs does not end the program.
+    while (scope->clock().now_ns() - t0 < 2900000000LL) idle(IdleReason::InputWait);
+    EXPECT_FALSE(scope->script().exhausted(scope->clock().now_ns()));
+}
+
+} // namespace
