@@ -45,8 +45,9 @@ Outcome run(const sim::RelaySettings& s, const Scene& sc, double until = 3.0)
         if (after_reclose && faulted && !prev[0] && !prev[1] && !prev[2]) open = false;
         sim::Measurement m;
         m.t = t;
-        m.valid = faulted;
-        if (faulted) {
+        // Once the breaker has opened the fault is no longer seen.
+        m.valid = faulted && !open;
+        if (m.valid) {
             m.pickup.phase_zone = sc.phase_zone;
             m.pickup.ground_zone = sc.ground_zone;
             m.pickup.phases = sc.phases;
