@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/bios.h"
@@ -14,13 +16,13 @@
 #include "platform/graphics/keymap.h"
 #include "platform/graphics/surface.h"
 #include "platform/mouse_driver.h"
+#include "platform/safe_stop.h"
 
 namespace graphics {
 
 namespace {
 
 constexpr std::uint64_t kPresentEveryMs = 15;
-constexpr std::uint64_t kPumpEveryMs = 2;
 
 // The driver's standard arrow: 'X' outline (black), '.' inside (white).
 constexpr const char* kArrow[] = {
@@ -90,8 +92,8 @@ Modifiers modifiers_of(Uint16 mod) {
     return m;
 }
 
-void update_shift_state() {
-    const Uint16 mod = SDL_GetModState();
+// The event's modifier state already counts the key of the event itself.
+void update_shift_state(Uint16 mod) {
     platform::set_shift_state(shift_state(mod & KMOD_RSHIFT, mod & KMOD_LSHIFT, modifiers_of(mod)));
 }
 
@@ -117,7 +119,12 @@ bool SdlWindow::video_available() {
                      SDL_GetError());
         return false;
     }
-    if (SDL_GetNumVideoDisplays() < 1) {
+    // SDL falls back to its invisible drivers when there is no display;
+    // they count only when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (SDL_GetNumVideoDisplays() < 1 || (invisible && !(asked && std::strcmp(asked, driver) == 0))) {
         std::fprintf(stderr, "faultline: no display for the window; set FAULTLINE_DISPLAY=headless\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -160,18 +167,17 @@ void SdlWindow::close() {
     if (tex_) SDL_DestroyTexture(tex_);
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
+    const bool was_open = win_ != nullptr;
     tex_ = nullptr;
     ren_ = nullptr;
     win_ = nullptr;
+    if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlWindow::on_idle() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
     const std::uint64_t now = SDL_GetTicks64();
-    if (now - last_pump_ms_ >= kPumpEveryMs) {
-        last_pump_ms_ = now;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
-    }
     int mx = 0, my = 0;
     platform::mouse_position(mx, my);
     const bool cursor = platform::mouse_cursor_visible();
@@ -183,20 +189,20 @@ void SdlWindow::on_idle() {
 void SdlWindow::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            // Closing the window ends the program like a termination signal,
-            // after the link has stopped the test set safely.
-            platform::run_safe_stop_hooks();
-            std::fflush(nullptr);
-            std::_Exit(128 + 15);
+            // Closing the window ends the program like a termination signal:
+            // the next idle() runs the safe-stop hooks (the link stops the
+            // test set) and exits with 128 + SIGTERM.
+            platform::request_stop(SIGTERM);
+            break;
         case SDL_KEYDOWN: {
-            update_shift_state();
+            update_shift_state(e.key.keysym.mod);
             const SDL_Keysym& ks = e.key.keysym;
             const Key k = key_of(ks.sym);
             const std::uint16_t c = bios_code(k, static_cast<char>(ks.sym), modifiers_of(ks.mod));
             if (c) platform::push_key(c);
             break;
         }
-        case SDL_KEYUP: update_shift_state(); break;
+        case SDL_KEYUP: update_shift_state(e.key.keysym.mod); break;
         case SDL_TEXTINPUT: push_text(e.text.text); break;
         case SDL_MOUSEMOTION:
             platform::mouse_move_to(std::clamp(e.motion.x, 0, kWidth - 1), std::clamp(e.motion.y, 0, kHeight - 1));

@@ -38,7 +38,6 @@ private:
     std::vector<std::uint32_t> argb_;
     std::uint64_t shown_version_ = ~0ull;
     std::uint64_t last_present_ms_ = 0;
-    std::uint64_t last_pump_ms_ = 0;
     int shown_cursor_x_ = -1, shown_cursor_y_ = -1;
     bool shown_cursor_ = false;
     int buttons_ = 0;
