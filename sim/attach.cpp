@@ -27,13 +27,15 @@ struct Holder {
     }
     ~Holder()
     {
-        // At exit the machine (and its bus) may already be gone: let the
-        // registration go without touching the bus, but close the devices
-        // so that a capture is completed.
-        if (handle) (void)handle.release();
-        test_set.reset();
-        relay.reset();
-        ppdev.reset();
+        // At exit the safe-stop hook may still send the stop sequence through
+        // the bus after this holder is gone, and the bus may or may not still
+        // exist: finish a capture, then leave the devices and their
+        // registration in place for the rest of the exit.
+        if (test_set) test_set->set_capture({});
+        (void)handle.release();
+        (void)test_set.release();
+        (void)relay.release();
+        (void)ppdev.release();
     }
 };
 
