@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "sim/test_set.h"
 #include "sim_fixtures.h"
@@ -215,6 +216,20 @@ TEST_F(TestSetWire, DataRegisterEchoesForTheProbeAndStatusCarriesTheContacts)
         dut.c = c.c;
         EXPECT_EQ(inportb(0x379), c.status);
     }
+}
+
+TEST(TestSetClock, WithoutATimeSourceOutputsAreStampedByTheMachineClock)
+{
+    platform::MachineScope scope;
+    sim::TestSet ts(0x378);
+    platform::PortHandle h = ts.attach(scope->bus());
+    Wire wire;
+    wire.reset();
+    wire.start(0xC0);
+    scope->clock().wait_until(1'250'000'000);
+    wire.tick(simtest::kZeroWords, 0xE9);
+    EXPECT_NEAR(ts.outputs().t, clock_seconds(), 1e-9);
+    EXPECT_GE(ts.outputs().t, 1.25);
 }
 
 TEST(TestSetBase, OtherBaseAnswersOnlyItsOwnPorts)
