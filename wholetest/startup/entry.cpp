@@ -2,7 +2,12 @@
 
 #include <cstdio>
 
+#if __has_include("link/portgene.h")
 #include "link/portgene.h"
+#else
+static void InitAll() {}
+static void DeleAll() {}
+#endif
 #include "platform/dos.h"
 #include "platform/graphics/graphics.h"
 #include "toolkit/mouse.h"
