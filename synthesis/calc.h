@@ -208,6 +208,12 @@ private:
     static bool defined(Real a, Real b = 0, Real c = 0);
     static Real load_current(Real wt, Real k);
     static void fill_healthy(bool with_load, void (*to)());
+    // A decaying term of the fault table: amp[c]·exp(-|x·2π·r/(50·xr)|).
+    struct decay_term { Real r, xr; Real amp[6]; };
+    static void play_cycle(const Real (&cycle)[50][6], const decay_term* terms, int nterms,
+                           bool k1_capture, Real g);
+    struct two_phase_load { Real i_fault, phi, gam, v, th1d; };
+    static two_phase_load loaded_two_phase(Real i, Real angle);
 };
 
 // Text of a refusal for the message box, naming the value that is out of

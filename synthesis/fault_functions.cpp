@@ -205,6 +205,70 @@ void calc<M>::k3_js(Real i, Real angle)
     }
 }
 
+// ---- one cycle plus decay: the tables of K2, K1 and K20 -----------------------
+
+// Fills the fault table (500 samples) and the periodic table (50 samples) of
+// set fadd from one steady cycle of values (volts for channels 0-2, amperes
+// for 3-5) and, in the fault table only, the decaying terms. With
+// k1_capture the K1 current and angle at the conversion instant are kept.
+template <class M>
+void calc<M>::play_cycle(const Real (&cycle)[50][6], const decay_term* terms, int nterms,
+                         bool k1_capture, Real g)
+{
+    auto fill = [&](int samples, bool fault) {
+        x = 0;
+        for (int n = 0; n < samples; ++n) {
+            Real v[6];
+            for (int c = 0; c < 6; ++c)
+                v[c] = cycle[n % 50][c];
+            if (fault) {
+                for (int t = 0; t < nterms; ++t) {
+                    const Real e = std::exp(decay<Real>(x, terms[t].r, terms[t].xr));
+                    for (int c = 3; c < 6; ++c)
+                        v[c] += terms[t].amp[c] * e;
+                }
+            }
+            // The conversion instant: the current and the phase angle there
+            // start the converted fault.
+            if (k1_capture && bzh == 1 && x == ttm && (fault ? dten == 1 : dten == 0)) {
+                dtii1 = v[3];
+                dtgu0 = omega_t<Real>(x) + g;
+            }
+            Real ch[6];
+            for (int c = 0; c < 3; ++c)
+                ch[c] = volt_code(v[c]);
+            for (int c = 3; c < 6; ++c)
+                ch[c] = amp_code(v[c]);
+            if (fault)
+                store(ch, [] { fc_adf(fadd); });
+            else
+                store(ch, [] { fc_adc(fadd); });
+        }
+    };
+    fill(500, true);
+    fill(50, false);
+}
+
+// advsim's sound-phase voltage and faulted-voltage angle under load, and the
+// split of the fault current, as K2 and K20 share them.
+template <class M>
+typename calc<M>::two_phase_load calc<M>::loaded_two_phase(Real i, Real angle)
+{
+    two_phase_load r;
+    const Real th1d = to_deg(std::atan2(x1, r1));
+    r.v = std::hypot(x1, r1) * il;
+    const Real c = to_rad(th1d - gl);
+    uf = std::sqrt(std::max(Real(0), r.v * r.v + uf * uf - Real(2) * r.v * uf * std::cos(c)));
+    const Real num = r.v * std::sin(c);
+    const Real gamma = num == Real(0) ? Real(0) : checked_asin_deg(num / uf);
+    const load_split s = split_load(i, th1d - gl - Real(30));
+    r.i_fault = s.i_fault;
+    r.phi = to_rad(angle) - to_rad(th1d + s.beta_deg);
+    r.gam = to_rad(angle - gamma);
+    r.th1d = th1d;
+    return r;
+}
+
 // ---- phase-to-phase fault (sound phase = special phase) -----------------------
 
 template <class M>
@@ -215,64 +279,44 @@ void calc<M>::k2_js(Real i, Real angle)
         return;
     i = std::abs(i);
     const Real g = to_rad(angle);
-    const Real th1 = std::atan2(x1, r1);
     const Real uf_before = uf;
     Real ifault = i;
-    Real phi = g - th1;
+    Real phi = g - std::atan2(x1, r1);
     Real gam = g;   // angle of the faulted-phase voltages
     Real v = 0;     // advsim load drop |Z1|·il
     Real vang = 0;  // and its angle
     if constexpr (M::load) {
-        const Real th1d = to_deg(th1);
-        v = std::hypot(x1, r1) * il;
-        const Real c = to_rad(th1d - gl);
-        uf = std::sqrt(std::max(Real(0), v * v + uf * uf - Real(2) * v * uf * std::cos(c)));
-        const Real num = v * std::sin(c);
-        const Real gamma = num == Real(0) ? Real(0) : checked_asin_deg(num / uf);
-        const load_split s = split_load(i, th1d - gl - Real(30));
-        ifault = s.i_fault;
-        phi = g - to_rad(th1d + s.beta_deg);
-        gam = to_rad(angle - gamma);
-        vang = to_rad(angle - gl + th1d);
+        const two_phase_load lp = loaded_two_phase(i, angle);
+        ifault = lp.i_fault;
+        phi = lp.phi;
+        gam = lp.gam;
+        v = lp.v;
+        vang = to_rad(angle - gl + lp.th1d);
     }
     const Real t = i * std::hypot(x1, r1);
     ud = std::hypot(t, Real(0.5) * uf);
     const Real al = std::atan2(t, Real(0.5) * uf);
 
-    auto fill = [&](int samples, bool fault) {
-        x = 0;
-        for (int n = 0; n < samples; ++n) {
-            const Real wt = omega_t<Real>(x);
-            Real ch[6];
-            ch[0] = volt_code(K::sq2 * uf_before * std::sin(wt + g));
-            Real u1v = Real(-1.41421356) * ud * std::sin(wt + gam + al);
-            Real u2v = Real(-1.41421356) * ud * std::sin(wt + gam - al);
-            Real i4 = K::sq2 * ifault * std::sin(wt + phi - K::pih);
-            Real i5 = K::sq2 * ifault * std::sin(wt + phi + K::pih);
-            if constexpr (M::load) {
-                u1v += K::sq2 * v * std::sin(wt + vang - K::pi23);
-                u2v += K::sq2 * v * std::sin(wt + vang + K::pi23);
-                if (fault) {
-                    const Real ea = std::exp(decay<Real>(x, r1, x1));
-                    i4 -= K::sq2 * ifault * ea * std::sin(phi - K::pih);
-                    i5 -= K::sq2 * ifault * ea * std::sin(phi + K::pih);
-                }
-                i4 += load_current(wt, -K::pi23);
-                i5 += load_current(wt, K::pi23);
-            }
-            ch[1] = volt_code(u1v);
-            ch[2] = volt_code(u2v);
-            ch[3] = amp_code(load_current(wt, Real(0)));
-            ch[4] = amp_code(i4);
-            ch[5] = amp_code(i5);
-            if (fault)
-                store(ch, [] { fc_adf(fadd); });
-            else
-                store(ch, [] { fc_adc(fadd); });
+    Real cycle[50][6];
+    for (int n = 0; n < 50; ++n) {
+        const Real wt = omega_t<Real>(2 * n);
+        Real* ch = cycle[n];
+        ch[0] = K::sq2 * uf_before * std::sin(wt + g);
+        ch[1] = Real(-1.41421356) * ud * std::sin(wt + gam + al);
+        ch[2] = Real(-1.41421356) * ud * std::sin(wt + gam - al);
+        ch[3] = load_current(wt, Real(0));
+        ch[4] = K::sq2 * ifault * std::sin(wt + phi - K::pih);
+        ch[5] = K::sq2 * ifault * std::sin(wt + phi + K::pih);
+        if constexpr (M::load) {
+            ch[1] += K::sq2 * v * std::sin(wt + vang - K::pi23);
+            ch[2] += K::sq2 * v * std::sin(wt + vang + K::pi23);
+            ch[4] += load_current(wt, -K::pi23);
+            ch[5] += load_current(wt, K::pi23);
         }
-    };
-    fill(500, true);
-    fill(50, false);
+    }
+    const decay_term dc{r1, x1, {0, 0, 0, 0, -K::sq2 * ifault * std::sin(phi - K::pih),
+                                 -K::sq2 * ifault * std::sin(phi + K::pih)}};
+    play_cycle(cycle, &dc, M::load ? 1 : 0, false, g);
 }
 
 // ---- single-phase-to-ground fault (faulted phase = special phase) -------------
@@ -296,41 +340,20 @@ void calc<M>::k1_js(Real i, Real angle)
         ifault = s.i_fault;
         phi = g - to_rad(std::abs(thz + s.beta_deg));
     }
-    const Real sinphi = std::sin(phi);
 
-    auto fill = [&](int samples, bool fault) {
-        x = 0;
-        for (int n = 0; n < samples; ++n) {
-            const Real wt = omega_t<Real>(x);
-            Real ch[6];
-            ch[0] = volt_code(K::sq2 * ud * std::sin(wt + g));
-            ch[1] = volt_code(K::sq2 * uf * std::sin(wt + g - K::pi23));
-            ch[2] = volt_code(K::sq2 * uf * std::sin(wt + g + K::pi23));
-            Real i3 = K::sq2 * ifault * std::sin(wt + phi);
-            if constexpr (M::load) {
-                if (fault) {
-                    const Real a = -std::abs(zr * K::pi2 * Real(x) / (Real(50) * zx));
-                    i3 -= K::sq2 * ifault * std::exp(a) * sinphi;
-                }
-                i3 += load_current(wt, Real(0));
-            }
-            // The conversion instant: the current and the phase angle there
-            // start the converted fault.
-            if (bzh == 1 && x == ttm && (fault ? dten == 1 : dten == 0)) {
-                dtii1 = i3;
-                dtgu0 = wt + g;
-            }
-            ch[3] = amp_code(i3);
-            ch[4] = amp_code(load_current(wt, -K::pi23));
-            ch[5] = amp_code(load_current(wt, K::pi23));
-            if (fault)
-                store(ch, [] { fc_adf(fadd); });
-            else
-                store(ch, [] { fc_adc(fadd); });
-        }
-    };
-    fill(500, true);
-    fill(50, false);
+    Real cycle[50][6];
+    for (int n = 0; n < 50; ++n) {
+        const Real wt = omega_t<Real>(2 * n);
+        Real* ch = cycle[n];
+        ch[0] = K::sq2 * ud * std::sin(wt + g);
+        ch[1] = K::sq2 * uf * std::sin(wt + g - K::pi23);
+        ch[2] = K::sq2 * uf * std::sin(wt + g + K::pi23);
+        ch[3] = K::sq2 * ifault * std::sin(wt + phi) + load_current(wt, Real(0));
+        ch[4] = load_current(wt, -K::pi23);
+        ch[5] = load_current(wt, K::pi23);
+    }
+    const decay_term dc{zr, zx, {0, 0, 0, -K::sq2 * ifault * std::sin(phi), 0, 0}};
+    play_cycle(cycle, &dc, M::load ? 1 : 0, true, g);
 }
 
 // ---- two-phase-to-ground fault (sound phase = special phase) ------------------
@@ -344,25 +367,19 @@ void calc<M>::k20_js(Real i, Real i0, Real angle)
     i = std::abs(i);
     i0 = std::abs(i0);
     const Real g = to_rad(angle);
-    const Real th1 = std::atan2(x1, r1);
     const Real uf_before = uf;
     Real ifault = i;
-    gs = g - th1;
+    gs = g - std::atan2(x1, r1);
     Real gam = g;   // angle of the faulted-phase voltages
     Real v = 0;     // advsim load drop |Z1|·il
     Real vang = 0;  // and its angle
     if constexpr (M::load) {
-        const Real th1d = to_deg(th1);
-        v = std::hypot(x1, r1) * il;
-        const Real c = to_rad(th1d - gl);
-        uf = std::sqrt(std::max(Real(0), v * v + uf * uf - Real(2) * v * uf * std::cos(c)));
-        const Real num = v * std::sin(c);
-        const Real gamma = num == Real(0) ? Real(0) : checked_asin_deg(num / uf);
-        const load_split s = split_load(i, th1d - gl - Real(30));
-        ifault = s.i_fault;
-        gs = g - to_rad(th1d + s.beta_deg);
-        gam = to_rad(angle - gamma);
-        vang = to_rad(angle + gl - th1d);
+        const two_phase_load lp = loaded_two_phase(i, angle);
+        ifault = lp.i_fault;
+        gs = lp.phi;
+        gam = lp.gam;
+        v = lp.v;
+        vang = to_rad(angle + gl - lp.th1d);
     }
     // The residual current is the sum of the two faulted phases' currents:
     // it cannot exceed twice their magnitude.
@@ -380,44 +397,32 @@ void calc<M>::k20_js(Real i, Real i0, Real angle)
     csin2 = std::sin(gs);
     csin3 = std::sin(gs + K::pih);
 
-    auto fill = [&](int samples, bool fault) {
-        x = 0;
-        for (int n = 0; n < samples; ++n) {
-            const Real wt = omega_t<Real>(x);
-            Real ch[6];
-            ch[0] = volt_code(K::sq2 * uf_before * std::sin(wt + g));
-            const Real zero_seq = K::sq2 * u2 * std::sin(wt + gs + gsu - K::pi);
-            Real u1v = K::sq2 * u1 * std::sin(wt + gam + gsi - K::pi) + zero_seq;
-            Real u2v = K::sq2 * u1 * std::sin(wt + gam - gsi - K::pi) + zero_seq;
-            Real i4 = K::sq2 * ifault * std::sin(wt + gs + gsi - K::pi);
-            Real i5 = K::sq2 * ifault * std::sin(wt + gs - gsi - K::pi);
-            if constexpr (M::load) {
-                u1v += K::sq2 * v * std::sin(wt + vang - K::pi23);
-                u2v += K::sq2 * v * std::sin(wt + vang + K::pi23);
-                if (fault) {
-                    const Real ttco = decay<Real>(x, r1, x1);
-                    const Real ttco0 = decay<Real>(x, Real(2) * r0 + r1, Real(2) * x0 + x1);
-                    const Real e = std::exp(ttco), e0 = std::exp(ttco0);
-                    const Real zero_dc = (K::sq2 * i0 * csin2 / Real(2) + dtii1 / Real(2)) * e0;
-                    i4 += (-K::sq2 * ii2 * csin1 + dtii2 / Real(2)) * e + zero_dc;
-                    i5 += (-K::sq2 * ii2 * csin3 - dtii2 / Real(2)) * e + zero_dc;
-                }
-                i4 += load_current(wt, -K::pi23);
-                i5 += load_current(wt, K::pi23);
-            }
-            ch[1] = volt_code(u1v);
-            ch[2] = volt_code(u2v);
-            ch[3] = amp_code(load_current(wt, Real(0)));
-            ch[4] = amp_code(i4);
-            ch[5] = amp_code(i5);
-            if (fault)
-                store(ch, [] { fc_adf(fadd); });
-            else
-                store(ch, [] { fc_adc(fadd); });
+    Real cycle[50][6];
+    for (int n = 0; n < 50; ++n) {
+        const Real wt = omega_t<Real>(2 * n);
+        Real* ch = cycle[n];
+        const Real zero_seq = K::sq2 * u2 * std::sin(wt + gs + gsu - K::pi);
+        ch[0] = K::sq2 * uf_before * std::sin(wt + g);
+        ch[1] = K::sq2 * u1 * std::sin(wt + gam + gsi - K::pi) + zero_seq;
+        ch[2] = K::sq2 * u1 * std::sin(wt + gam - gsi - K::pi) + zero_seq;
+        ch[3] = load_current(wt, Real(0));
+        ch[4] = K::sq2 * ifault * std::sin(wt + gs + gsi - K::pi);
+        ch[5] = K::sq2 * ifault * std::sin(wt + gs - gsi - K::pi);
+        if constexpr (M::load) {
+            ch[1] += K::sq2 * v * std::sin(wt + vang - K::pi23);
+            ch[2] += K::sq2 * v * std::sin(wt + vang + K::pi23);
+            ch[4] += load_current(wt, -K::pi23);
+            ch[5] += load_current(wt, K::pi23);
         }
+    }
+    // Positive/negative-sequence offset with the line's X/R, zero-sequence
+    // offset with that of the zero-sequence loop.
+    const Real zero_dc = K::sq2 * i0 * csin2 / Real(2) + dtii1 / Real(2);
+    const decay_term dc[2] = {
+        {r1, x1, {0, 0, 0, 0, -K::sq2 * ii2 * csin1 + dtii2 / Real(2), -K::sq2 * ii2 * csin3 - dtii2 / Real(2)}},
+        {Real(2) * r0 + r1, Real(2) * x0 + x1, {0, 0, 0, 0, zero_dc, zero_dc}},
     };
-    fill(500, true);
-    fill(50, false);
+    play_cycle(cycle, dc, M::load ? 2 : 0, false, g);
 }
 
 template struct calc<wholetest_model>;
