@@ -34,7 +34,7 @@ protected:
     // Runs program with args in the scratch directory; returns the exit status.
     int run(const std::string& program, const std::string& args, const std::string& extra_env = "") {
         std::string exe = std::string(FAULTLINE_BINARY_DIR) + "/run/" + program;
-        std::string cmd = "cd '" + dir_.string() + "' && env FAULTLINE_DISPLAY=headless "
+        std::string cmd = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY FAULTLINE_DISPLAY=headless "
                           "FAULTLINE_SCRIPT=script " + extra_env + " '" + exe + "' " + args +
                           " >out.txt 2>err.txt";
         int rc = std::system(cmd.c_str());
@@ -125,7 +125,7 @@ TEST_F(ProgramEntry, ExhaustedScriptEndsTheProgramInsteadOfHanging) {
 }
 
 TEST_F(ProgramEntry, SdlWithoutDisplayIsRefused) {
-    EXPECT_EQ(run("wholetest", "x", "-u DISPLAY -u WAYLAND_DISPLAY FAULTLINE_DISPLAY=sdl"), 2);
+    EXPECT_EQ(run("wholetest", "x", "FAULTLINE_DISPLAY=sdl"), 2);
     EXPECT_FALSE(read("err.txt").empty());
 }
 
