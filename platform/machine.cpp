@@ -54,12 +54,18 @@ struct Machine::Impl {
     int polls_since_idle = 0;
 };
 
+namespace detail {
+Machine* current_machine = nullptr;
+}
+
 namespace {
-Machine* g_current = nullptr;
+Machine*& g_current = detail::current_machine;
 Machine* g_booted = nullptr;
 } // namespace
 
 Machine::Machine(const Config& cfg) : impl_(std::make_unique<Impl>(*this, cfg)) {
+    bus_ = &impl_->bus;
+    cpu_ = &impl_->cpu;
     if (impl_->realtime) impl_->realtime->start();
 }
 
@@ -74,12 +80,10 @@ void Machine::halt() {
     }
 }
 
-PortBus& Machine::bus() { return impl_->bus; }
 Pic8259& Machine::pic() { return impl_->pic; }
 Pit8253& Machine::pit() { return *impl_->pit; }
 Clock& Machine::clock() { return *impl_->clock; }
 const Config& Machine::cfg() const { return impl_->cfg; }
-Cpu& Machine::cpu() { return impl_->cpu; }
 VectorTable& Machine::vectors() { return impl_->vectors; }
 BiosTick& Machine::bios_tick() { return impl_->bios_tick; }
 BiosKeyboard& Machine::keyboard() { return impl_->keyboard; }
@@ -141,10 +145,8 @@ void Machine::note_idle() {
     if (int sig = pending_stop_signal()) fatal_exit(128 + sig);
 }
 
-Machine& machine() {
+Machine& detail::default_machine() {
     if (g_current == nullptr) {
-        // Code that runs before boot() (or a test without a MachineScope)
-        // gets a plain headless machine on the virtual clock.
         g_booted = new Machine(Config{});
         g_current = g_booted;
     }

@@ -30,12 +30,12 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    PortBus& bus();
+    PortBus& bus() { return *bus_; }
     Pic8259& pic();
     Pit8253& pit();
     Clock& clock();
     const Config& cfg() const;
-    Cpu& cpu();
+    Cpu& cpu() { return *cpu_; }
     VectorTable& vectors();
     BiosTick& bios_tick();
     BiosKeyboard& keyboard();
@@ -71,10 +71,21 @@ public:
     Impl& impl() { return *impl_; }
 private:
     std::unique_ptr<Impl> impl_;
+    PortBus* bus_ = nullptr; // inside impl_, kept here for the port fast path
+    Cpu* cpu_ = nullptr;
 };
 
-// The current machine; boot() must have run (or a MachineScope be alive).
-Machine& machine();
+namespace detail {
+extern Machine* current_machine;
+Machine& default_machine();
+} // namespace detail
+
+// The current machine: the one boot() built, or the innermost MachineScope.
+// Code that runs before either gets a plain headless machine on the virtual
+// clock.
+inline Machine& machine() {
+    return detail::current_machine ? *detail::current_machine : detail::default_machine();
+}
 
 // Builds the process-wide machine from the configuration: clock, devices of
 // the PC itself, the input script (on a malformed line prints the line number

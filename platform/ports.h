@@ -45,8 +45,12 @@ public:
     void release(int id);
 private:
     struct Range { std::uint16_t first, last; PortDevice* dev; int id; };
+    void rebuild();
     std::vector<Range> ranges_;
     int next_id_ = 0;
+    // Device answering each port (the output routine writes ~100 ports per
+    // tick, so the lookup is one index).
+    std::vector<PortDevice*> table_;
 };
 
 } // namespace platform
