@@ -115,7 +115,7 @@ TEST_F(Dialogs, GetFileAndPutFile) {
     std::fclose(f);
 
     // A missing name: the error box (answered with y), then null.
-    script("key Enter\ntext nothere\nkey Enter\nkey Tab\nkey Enter\n" + shot_cmd("getfile_error") + "key y\nkey Esc\n");
+    script("key Enter\ntext nothere\nkey Enter\nkey Tab\nkey Enter\nwait 0.01\n" + shot_cmd("getfile_error") + "key y\nkey Esc\n");
     EXPECT_EQ(GetFile(150, 120, 0), nullptr);
     EXPECT_TRUE(key_left()) << "the box took exactly one key";
     bioskey(0);

@@ -31,6 +31,7 @@ protected:
         _hzk16 = std::filesystem::exists(font) ? openhzk(font.c_str()) : -1;
         mouse m;
         m.Reset_mouse();
+        std::filesystem::create_directories(std::string(FAULTLINE_BINARY_DIR) + "/shots");
     }
     void TearDown() override {
         if (_hzk16 >= 0) closehzk(_hzk16);
