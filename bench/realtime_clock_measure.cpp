@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     std::printf("ticks delivered: %zu (expected about %.0f)\n", n, expected);
     std::printf("tick-period error: p50 %.1f us, p99 %.1f us, max %.1f us\n", pct(0.5), pct(0.99),
                 err.empty() ? 0.0 : err.back());
+    std::printf("clock thread priority: %s\n", st.realtime_priority ? "SCHED_FIFO" : "normal");
     std::printf("late ticks: %llu, missed ticks: %llu, max lateness %.1f us\n",
                 static_cast<unsigned long long>(st.late), static_cast<unsigned long long>(st.missed),
                 st.max_late_ns / 1000.0);

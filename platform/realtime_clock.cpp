@@ -1,6 +1,8 @@
 #include "platform/realtime_clock.h"
 
 #include <algorithm>
+#include <pthread.h>
+#include <sched.h>
 
 #include "platform/cpu.h"
 #include "platform/machine.h"
@@ -61,6 +63,11 @@ bool RealtimeClock::sleep_until(std::int64_t t) {
 }
 
 void RealtimeClock::run() {
+    // Ask for real-time scheduling so the ticks keep their pace on a busy
+    // host; without the privilege the thread runs at normal priority.
+    sched_param sp{};
+    sp.sched_priority = std::max(1, sched_get_priority_max(SCHED_FIFO) / 2);
+    fifo_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0;
     Cpu& cpu = m_.cpu();
     Pit8253& pit = m_.pit();
     Pic8259& pic = m_.pic();
@@ -120,7 +127,9 @@ void RealtimeClock::wait_until(std::int64_t deadline_ns) {
 
 RealtimeClock::Stats RealtimeClock::stats() const {
     std::lock_guard<std::mutex> lock(stats_mu_);
-    return stats_;
+    Stats s = stats_;
+    s.realtime_priority = fifo_;
+    return s;
 }
 
 } // namespace platform

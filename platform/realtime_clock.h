@@ -24,6 +24,7 @@ public:
         std::uint64_t late = 0;
         std::uint64_t missed = 0;
         std::int64_t max_late_ns = 0;
+        bool realtime_priority = false; // the thread got SCHED_FIFO
     };
 
     explicit RealtimeClock(Machine& m);
@@ -53,6 +54,7 @@ private:
     std::mutex wake_mu_;
     std::condition_variable wake_cv_;
     bool kicked_ = false;
+    std::atomic<bool> fifo_{false};
     mutable std::mutex stats_mu_;
     Stats stats_;
 };
