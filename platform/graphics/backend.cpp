@@ -1,6 +1,4 @@
 // Opening and closing the graphics surface on the selected backend.
-#include <memory>
-
 #include "platform/graphics/sdl_window.h"
 #include "platform/screenshot.h"
 #include "platform/graphics/surface.h"
@@ -9,7 +7,10 @@ namespace graphics {
 
 namespace {
 Backend g_backend = Backend::Headless;
-std::unique_ptr<SdlWindow> g_window;
+// Deliberately not a static object with a destructor: a program that exits
+// without closegraph() must not close the window after the idle-hook
+// registry it is registered in has been destroyed.
+SdlWindow* g_window = nullptr;
 } // namespace
 
 bool select_backend(Backend b) {
@@ -26,7 +27,7 @@ void initgraph(int* driver, int* mode, const char*) {
     // The input script's `shot` command writes the screen through this.
     platform::set_screenshot_handler([](const char* path) { return write_png(path); });
     if (g_backend == Backend::Sdl) {
-        if (!g_window) g_window = std::make_unique<SdlWindow>();
+        if (!g_window) g_window = new SdlWindow;
         if (!g_window->open()) {
             surface().state().result = grNotDetected;
             if (driver) *driver = grNotDetected;
@@ -39,7 +40,7 @@ void initgraph(int* driver, int* mode, const char*) {
 
 void closegraph() {
     using namespace graphics;
-    if (g_window) g_window->close();
-    g_window.reset();
+    delete g_window;
+    g_window = nullptr;
     platform::set_screenshot_handler({});
 }
