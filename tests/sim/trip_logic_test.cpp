@@ -194,3 +194,37 @@ TEST(TripLogic, FrequencyElementTripsAllPolesWhileOperated)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TripLogic, FaultOnAnotherPhaseDuringTheDeadTimeTripsThreePoleAndLocksOut)
+{
+    sim::RelaySettings s;
+    sim::TripLogic logic(s);
+    auto step = [&](double t, bool valid, int ground_zone, std::array<bool, 3> phases, bool single,
+                    std::array<bool, 3> current) {
+        sim::Measurement m;
+        m.t = t;
+        m.valid = valid;
+        m.pickup.ground_zone = ground_zone;
+        m.pickup.phases = phases;
+        m.pickup.single_phase = single;
+        m.current = current;
+        return logic.step(m);
+    };
+    // A-N in zone I: phase A alone; the breaker clears it by 0.05 s.
+    sim::Commands c = step(0.0, true, 1, {true, false, false}, true, {true, false, false});
+    EXPECT_EQ(c.trip, (std::array<bool, 3>{true, false, false}));
+    double t = 0.0;
+    for (; t < 0.3; t += kTick) step(t, false, 0, {}, false, {t < 0.05, false, false});
+    EXPECT_EQ(logic.state(), sim::TripLogic::State::DeadTime);
+    // B-C-N evolves in the dead time: three poles, then no reclose.
+    c = step(t, true, 1, {false, true, true}, false, {false, true, true});
+    EXPECT_EQ(c.trip, (std::array<bool, 3>{true, true, true}));
+    bool reclosed = false;
+    for (t += kTick; t < 3.0; t += kTick) reclosed = step(t, false, 0, {}, false, {}).reclose || reclosed;
+    EXPECT_FALSE(reclosed);
+    EXPECT_NE(logic.state(), sim::TripLogic::State::DeadTime);
+}
+
+} // namespace
