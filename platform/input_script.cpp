@@ -132,6 +132,14 @@ void InputScript::note_idle(const MouseDriver& mouse) {
     if (click_button_ != 0 && mouse.reads() - press_reads_ >= 2) idled_since_press_ = true;
 }
 
+void InputScript::note_input_wait(MouseDriver& mouse) {
+    if (click_button_ == 0 || mouse.reads() - press_reads_ >= 2) return;
+    if (++unread_waits_ < kUnreadClickWaits) return;
+    std::fprintf(stderr, "input script line %d: the program did not read the click; released\n", click_line_);
+    mouse.set_buttons(mouse.buttons() & ~click_button_);
+    click_button_ = 0;
+}
+
 void InputScript::pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now) {
     if (click_button_ != 0) {
         if (!idled_since_press_) return;
@@ -166,6 +174,8 @@ void InputScript::pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now) {
             mouse.set_buttons(mouse.buttons() | click_button_);
             press_reads_ = mouse.reads();
             idled_since_press_ = false;
+            click_line_ = c.line;
+            unread_waits_ = 0;
             return;
         case ScriptCommand::Kind::Wait:
             hold_until_ = now + c.wait_ns;

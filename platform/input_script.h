@@ -64,6 +64,11 @@ public:
     // Nothing left to hand over at time now (commands done, no wait running,
     // no click in progress).
     bool exhausted(std::int64_t now) const;
+    // The program waits for input. A click it does not read within
+    // kUnreadClickWaits such waits (a screen that only reads keys) is
+    // released with a note on stderr, so the script goes on.
+    static constexpr int kUnreadClickWaits = 200;
+    void note_input_wait(MouseDriver& mouse);
     // End of a wait still running at time now, or kNever.
     std::int64_t next_event(std::int64_t now) const { return hold_until_ > now ? hold_until_ : kNever; }
     std::size_t position() const { return pos_; }
@@ -77,6 +82,8 @@ private:
     int click_button_ = 0;            // button held by a click, 0 = none
     unsigned long press_reads_ = 0;   // mouse reads when it was pressed
     bool idled_since_press_ = false; // idled after the second read
+    int click_line_ = 0;
+    int unread_waits_ = 0;
 };
 
 } // namespace platform

@@ -123,7 +123,10 @@ void Machine::input_poll() {
 
 void Machine::input_wait() {
     Impl& d = *impl_;
-    if (d.script.loaded()) d.script.pump(d.keyboard, d.mouse, clock().now_ns());
+    if (d.script.loaded()) {
+        d.script.note_input_wait(d.mouse);
+        d.script.pump(d.keyboard, d.mouse, clock().now_ns());
+    }
     if (!d.keyboard.empty()) return;
     if (d.script.loaded()) {
         if (!d.script.exhausted(clock().now_ns())) return;

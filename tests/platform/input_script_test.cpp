@@ -195,6 +195,17 @@ TEST(InputScriptDelivery, ClicksAreSkippedWithoutAMouseDriver) {
     EXPECT_EQ(bioskey(0), 0x011B);
 }
 
+TEST(InputScriptDelivery, ClickOnAKeyboardOnlyScreenIsReleasedAndTheScriptGoesOn) {
+    MachineScope scope;
+    reset_mouse();
+    ASSERT_TRUE(scope->load_script_text("click 10 10\nkey Enter\n"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bioskey(0), 0x1C0D); // waits through idle(InputWait), never reads the mouse
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("line 1"), std::string::npos) << err;
+    EXPECT_EQ(mouse_buttons_now(), 0);
+}
+
 TEST(InputScriptDelivery, ShotCallsTheRegisteredHandlerAtThatPoint) {
     MachineScope scope;
     std::vector<std::string> shots;
