@@ -14,7 +14,8 @@ class isr_shared {
 public:
     constexpr isr_shared(T v = T{}) noexcept : v_(v) {}
     isr_shared(const isr_shared&) = delete;
-    isr_shared& operator=(const isr_shared&) = delete;
+    // Copies the value, not the variable.
+    isr_shared& operator=(const isr_shared& o) noexcept { return *this = o.get(); }
 
     operator T() const noexcept { return v_.load(std::memory_order_relaxed); }
     T get() const noexcept { return v_.load(std::memory_order_relaxed); }

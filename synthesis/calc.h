@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include "link/run_state.h"
+#include "link/sequencer.h"
 
 namespace synthesis {
 
@@ -163,8 +164,14 @@ struct calc {
     static inline double tt[9];
     static inline Real ftma1, ftmb1, ftmc1, ftmclo, ftma2, ftmb2, ftmc2;
 
-    // First refusal met while computing (LINPUT_OK while none).
+    // First refusal met while computing (LINPUT_OK while none), and the
+    // value it names (the residual or the load current, A).
     static inline int refusal = LINPUT_OK;
+    static inline double refusal_value = 0;
+
+    // The tables as the output sequencer plays them.
+    static inline const seq::table_sets tables{
+        {nullptr, dax, day, daz}, {nullptr, daxp, dayp, dazp}, dahp, Model::load ? dahp_open : dahp};
 
     // ---- operations --------------------------------------------------------
     // Reads s1_para and seq::mode1, fills every table, probes the port,
@@ -181,6 +188,14 @@ struct calc {
     static void k20_js(Real i, Real i0, Real angle);
     static void xr0();
     static void xr1();
+
+    // The run (needs the tables of linput and the record buffer seq::tdta
+    // of 25000 bytes): lbegin starts the pre-fault output, lsent plays the
+    // fault through to the end of the run, stops the output, fills tt and,
+    // for the manual forms (mode1 0 or 1), writes "m.dat" and "zzt.dat".
+    static void lbegin();
+    static void lsent();
+    static void fdraw();
 
     static void fc_cov(const Real values[6]);
     static void fc_ad1(u8* t0, u8* t1, u8* t2, u8* t3, u8* t4, u8* t5);
@@ -214,6 +229,12 @@ private:
                            bool k1_capture, Real g);
     struct two_phase_load { Real i_fault, phi, gam, v, th1d; };
     static two_phase_load loaded_two_phase(Real i, Real angle);
+    static void refuse(int why, double value);
+    // Run driver pieces.
+    static void run_normal();
+    static void run_conversion();
+    static void reclose();
+    static void finish_run();
 };
 
 // Text of a refusal for the message box, naming the value that is out of

@@ -30,8 +30,7 @@ void calc<M>::fc_cov(const Real values[6])
         v1[c] = value;
         double code = static_cast<double>(value);
         if (!std::isfinite(code)) {
-            if (refusal == LINPUT_OK)
-                refusal = LINPUT_UNDEFINED;
+            refuse(LINPUT_UNDEFINED, 0);
             code = kZeroCode;
         }
         code = std::clamp(code, 0.0, 65535.0);

@@ -66,8 +66,7 @@ typename calc<M>::Real calc<M>::checked_asin_deg(Real arg)
 {
     constexpr Real slack = Real(1e-4);
     if (!std::isfinite(arg) || std::abs(arg) > Real(1) + slack) {
-        if (refusal == LINPUT_OK)
-            refusal = LINPUT_LOAD;
+        refuse(LINPUT_LOAD, il);
         return Real(0);
     }
     return to_deg(std::asin(std::clamp(arg, Real(-1), Real(1))));
@@ -80,9 +79,17 @@ bool calc<M>::defined(Real a, Real b, Real c)
 {
     if (std::isfinite(a) && std::isfinite(b) && std::isfinite(c))
         return true;
-    if (refusal == LINPUT_OK)
-        refusal = LINPUT_UNDEFINED;
+    refuse(LINPUT_UNDEFINED, 0);
     return false;
+}
+
+template <class M>
+void calc<M>::refuse(int why, double value)
+{
+    if (refusal != LINPUT_OK)
+        return;
+    refusal = why;
+    refusal_value = value;
 }
 
 // advsim: the entered current i is the total phase current after the fault
@@ -384,8 +391,7 @@ void calc<M>::k20_js(Real i, Real i0, Real angle)
     // The residual current is the sum of the two faulted phases' currents:
     // it cannot exceed twice their magnitude.
     if (i0 > Real(2) * ifault) {
-        if (refusal == LINPUT_OK)
-            refusal = LINPUT_RESIDUAL;
+        refuse(LINPUT_RESIDUAL, i0);
         return;
     }
     ii2 = std::sqrt(std::max(Real(0), ifault * ifault - i0 * i0 / Real(4)));

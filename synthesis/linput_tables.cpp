@@ -74,6 +74,7 @@ int calc<M>::linput_tables()
     using std::abs;
     using std::hypot;
     refusal = LINPUT_OK;
+    refusal_value = 0;
 
     // 1. Local copy of the block; nominal voltage.
     const test_para p = s1_para;

@@ -1,0 +1,85 @@
+#include "link/output_interrupt.h"
+
+#include <atomic>
+#include "link/link_state.h"
+#include "link/sequencer.h"
+#include "platform/dos.h"
+#include "platform/ports.h"
+
+namespace lpt {
+
+namespace {
+// The stop of the program whose routine is installed, for the safe stop.
+std::atomic<void (*)()> g_active_stop{nullptr};
+
+void safe_stop()
+{
+    if (auto* stop = g_active_stop.load())
+        stop();
+}
+} // namespace
+
+void install(platform::interrupt_routine routine, const link_profile& p, void (*stop)())
+{
+    static const bool hooked = [] {
+        platform::add_safe_stop_hook(&safe_stop);
+        return true;
+    }();
+    (void)hooked;
+    disable();
+    nmi = inportb(0x21);
+    outportb(0x21, static_cast<std::uint8_t>(nmi & 0xFC));
+    old_intf = getvect(8);
+    setvect(8, routine);
+    g_active_stop = stop;
+    command(kStart);
+    switch_byte_out(switch_byte(p));
+}
+
+void remove(const link_profile& p)
+{
+    _swon = 0;
+    disable();
+    outportb(0x21, 0xFF);
+    setvect(8, old_intf);
+    stop_sequence(p);
+    outportb(0x20, 0x20);
+    outportb(0x43, 0x36);
+    outportb(0x40, 0x00);
+    outportb(0x40, 0x00);
+    outportb(0x21, static_cast<std::uint8_t>(nmi));
+    g_active_stop = nullptr;
+    enable();
+    if (p.portgene_stop)
+        nosound();
+}
+
+bool installed() { return g_active_stop.load() != nullptr; }
+
+void whole_group_tick(const link_profile& p)
+{
+    switch_byte_out(switch_byte(p));
+    if (_swon.load(std::memory_order_relaxed) == 1) {
+        data(swon_time >= 1 ? kRun : kStart);
+        control(kIdle);
+    }
+    long_strobe();
+    seq::SendDA();
+    outportb(0x20, 0x20);
+    enable();
+}
+
+} // namespace lpt
+
+void loc_edac() { lpt::remove(kWholetestLink); }
+
+namespace wt {
+void new_intf() { lpt::whole_group_tick(kWholetestLink); }
+void in_f(int) { lpt::install(&new_intf, kWholetestLink, &loc_edac); }
+} // namespace wt
+
+namespace adv {
+void new_intf() { lpt::whole_group_tick(kAdvsimLink); }
+void edac() { lpt::remove(kAdvsimLink); }
+void in_f(int) { lpt::install(&new_intf, kAdvsimLink, &edac); }
+} // namespace adv

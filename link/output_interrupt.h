@@ -1,0 +1,40 @@
+// Installing and removing the output routine on IRQ0, the tick of the
+// whole-group tests, and the safe stop that removes the routine whenever the
+// program ends while it is installed.
+#pragma once
+#include "link/wire.h"
+#include "platform/interrupts.h"
+
+namespace lpt {
+
+// Steps of in_f: interrupts disabled, mask saved and IRQ0/IRQ1 enabled,
+// vector 8 saved and replaced, start command and switch byte. Returns with
+// interrupts still disabled. `stop` is what the safe stop calls while the
+// routine is installed.
+void install(platform::interrupt_routine routine, const link_profile& p, void (*stop)());
+// Steps of edac: output off, all lines masked, vector restored, stop
+// sequence, end of interrupt, PIT back to 65536, mask restored, interrupts
+// enabled (and the speaker silenced for PORTGENE).
+void remove(const link_profile& p);
+// Whether an output routine is installed (between install and remove).
+bool installed();
+
+// One tick of wholetest's and advsim's output routine: switch byte, command
+// byte, long strobe, the sequencer, end of interrupt.
+void whole_group_tick(const link_profile& p);
+
+} // namespace lpt
+
+// wholetest's stop.
+void loc_edac();
+
+namespace wt {
+void in_f(int);
+void new_intf();
+} // namespace wt
+
+namespace adv {
+void in_f(int);
+void new_intf();
+void edac();
+} // namespace adv

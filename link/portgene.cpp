@@ -1,0 +1,107 @@
+#include "link/portgene.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include "link/output_interrupt.h"
+#include "link/wire.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+
+void in_f(platform::interrupt_routine handler)
+{
+    lpt::install(handler, kPortgeneLink, &edac);
+}
+
+void edac() { lpt::remove(kPortgeneLink); }
+
+unsigned read_freq_arg()
+{
+    unsigned divisor = 477;
+    if (std::FILE* f = platform::dos_fopen("freq.arg", "r")) {
+        if (std::fscanf(f, "Freq_DATA=%u", &divisor) != 1)
+            divisor = 477;
+        std::fclose(f);
+        return divisor;
+    }
+    std::FILE* f = platform::dos_fopen("freq.arg", "a");
+    if (f == nullptr) {
+        std::printf("cannot opne directary file\n");
+        std::fflush(stdout);
+        platform::fatal_exit(1);
+    }
+    std::fprintf(f, "Freq_DATA=%u", divisor);
+    std::fclose(f);
+    return divisor;
+}
+
+void sw_on(platform::interrupt_routine handler)
+{
+    tport();
+    disable();
+    AT_Reset();
+    SendTHL(read_freq_arg());
+    AT_Reset();
+    AT_Reset();
+    delay(500);
+    in_f(handler);
+    _swon = 1;
+    swon_time = 0;
+    enable();
+}
+
+namespace {
+std::uint8_t** const kBuffers[12] = {&_dua0, &_dub0, &_duc0, &_dia0, &_dib0, &_dic0,
+                                     &_dua1, &_dub1, &_duc1, &_dia1, &_dib1, &_dic1};
+}
+
+void InitAll()
+{
+    port1 = 0;
+    port2 = 0;
+    port3 = 0;
+    _swon = 0;
+    swon_time = 0;
+    _tsec = 0;
+    _ksendda = 0;
+    _isendda = 0;
+    _bitbeg = 0;
+    _over = 0;
+    bool failed = false;
+    for (std::uint8_t** b : kBuffers) {
+        *b = new (std::nothrow) std::uint8_t[100];
+        if (*b)
+            std::memset(*b, 0, 100);
+        else
+            failed = true;
+    }
+    for (float*& v : _vals) {
+        v = new (std::nothrow) float[100];
+        if (v)
+            std::memset(v, 0, 100 * sizeof(float));
+        else
+            failed = true;
+    }
+    if (failed) {
+        std::printf("Error Alloc");
+        std::fflush(stdout);
+        bioskey(0);
+    }
+    for (auto* d : {&_dap0, &_dap1, &_dap2, &_dap3, &_dap4, &_dap5})
+        *d = nullptr;
+    suma = 0;
+    sumb = 0;
+    sumc = 0;
+}
+
+void DeleAll()
+{
+    for (std::uint8_t** b : kBuffers) {
+        delete[] *b;
+        *b = nullptr;
+    }
+    for (float*& v : _vals) {
+        delete[] v;
+        v = nullptr;
+    }
+}

@@ -1,0 +1,384 @@
+// The run of one test: linput's last steps, lbegin (pre-fault output),
+// lsent (fault, trip, breaker opening, reclose, second fault, end), the
+// result block and the waveform files.
+//
+// The foreground computes nothing while the output runs: it polls the flags
+// the sequencer sets and changes the table set only by single stores, at a
+// cycle start (after k has come round to 0, or by setting k = 0 itself).
+#include <cstdio>
+#include "link/link_state.h"
+#include "link/output_interrupt.h"
+#include "link/wire.h"
+#include "platform/bios.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/ports.h"
+#include "synthesis/calc.h"
+
+namespace synthesis {
+
+namespace {
+
+using namespace seq;
+
+// A key waiting is read; Esc (character 27) ends the run.
+bool esc_pressed()
+{
+    if (bioskey(1) == 0)
+        return false;
+    return (bioskey(0) & 0xFF) == 27;
+}
+
+// Polls until `cond` holds. Returns false when the run is to end instead:
+// bitend reached, or Esc when `esc` is true.
+template <class Cond>
+bool wait_for(Cond cond, bool esc)
+{
+    for (;;) {
+        if (cond())
+            return true;
+        if (bitend == 1)
+            return false;
+        if (esc && esc_pressed())
+            return false;
+        idle();
+    }
+}
+
+void wait_cycle_start()
+{
+    while (k != 0)
+        idle();
+}
+
+void wait_run_end()
+{
+    while (bitend != 1)
+        idle();
+}
+
+bool any_trip() { return tripa == 1 || tripb == 1 || tripc == 1; }
+
+} // namespace
+
+template <class M>
+int calc<M>::linput()
+{
+    const int r = linput_tables();
+    if (r != LINPUT_OK)
+        return r;
+    tport_text();
+    reset_run_state();
+    allt = (mode1 == 0 || mode1 == 1) ? Real(10.0) : Real(5.0);
+    sampt = static_cast<u16>(static_cast<long>(allt * Real(50) * Real(50)));
+    return LINPUT_OK;
+}
+
+template <class M>
+void calc<M>::lbegin()
+{
+    tport();
+    AT_Reset();
+    SendTHL(477);
+    seq::tables = &tables;
+    play_healthy();
+    bitadd = 0;
+    bitbeg = 1;
+    AT_Reset();
+    AT_Reset();
+    delay(500);
+    // Records that a short run never reaches read as the zero code, not as
+    // whatever the buffer held.
+    if (tdta != nullptr) {
+        for (unsigned n = 0; n < kRecordBytes; n += 2) {
+            tdta[n] = 0x80;
+            tdta[n + 1] = 0x00;
+        }
+        pdta = tdta;
+    }
+    if constexpr (M::load)
+        adv::in_f(1);
+    else
+        wt::in_f(1);
+    _swon = 1;
+    swon_time = 0;
+    enable();
+    sigbak_old = static_cast<u8>(inportb(port3) | 0x47);
+}
+
+// Step R: the breakers close again at the next cycle start.
+template <class M>
+void calc<M>::reclose()
+{
+    tripa = 0;
+    tripb = 0;
+    tripc = 0;
+    ta = 0;
+    tb = 0;
+    tc = 0;
+    wait_cycle_start();
+    ta1 = 0;
+    tb1 = 0;
+    tc1 = 0;
+    l = 0;
+    biten = 0;
+}
+
+template <class M>
+void calc<M>::run_normal()
+{
+    bitadd = 1;
+    bitbeg = 0;
+    biten = 0;
+    wait_cycle_start();
+    l = 0;
+    j = 0;
+    lbg = 1;
+    begin = 1;
+    if (!wait_for(any_trip, true))
+        return;
+    // advsim does not look at the keyboard between the trip and the reclose.
+    if (!wait_for([] { return sigclo == 1; }, !M::load))
+        return;
+    if (!wait_for([] { return biclos == 1; }, true))
+        return;
+    reclose();
+    if (bityj == 0) {
+        bitadd = 0;
+        bitbeg = 0;
+    } else if (bityj == 1) {
+        bitadd = 1;
+        bitbeg = 0;
+    }
+    wait_run_end();
+}
+
+template <class M>
+void calc<M>::run_conversion()
+{
+    auto no_key = false;
+    auto closed = [] { return biclos == 1; };
+    // Reclose, then the given set again for a permanent fault; then the end.
+    auto after_reclose = [&](u8 set) {
+        if (bityj != 0) {
+            reclose();
+            bitadd = set;
+            bitbeg = 0;
+        }
+        wait_run_end();
+    };
+
+    bitadd = 1;
+    bitbeg = 0;
+    biten = 0;
+    wait_cycle_start();
+    begin = 1;
+    l = 0;
+    j = 0;
+
+    // 2. A trip or the conversion instant, whichever comes first.
+    if (!wait_for([] { return any_trip() || ibzh == 1; }, no_key))
+        return;
+    bool converted_first = !any_trip();
+    if (!converted_first) {
+        // 3. Reclose or the conversion instant.
+        if (!wait_for([] { return biclos == 1 || ibzh == 1; }, no_key))
+            return;
+        if (biclos == 1) {
+            // 4. Reclosed before the conversion.
+            after_reclose(1);
+            return;
+        }
+        // 5. The conversion instant after a breaker opening request.
+        if (!wait_for([] { return adflg != 0; }, no_key))
+            return;
+        switch (adflg.get()) {
+        case 1: {
+            const bool first_phase_open = (fphas == 1 && ta1 == 1) || (fphas == 2 && tb1 == 1) ||
+                                          (fphas == 3 && tc1 == 1);
+            if (first_phase_open) {
+                // The fault that remains once the first phase has opened.
+                l = 0;
+                biten = 0;
+                ta1 = 0;
+                tb1 = 0;
+                tc1 = 0;
+                bitbeg = 0;
+                k = 0;
+                bitadd = 3;
+            } else {
+                k = 0;
+                bitadd = 0;
+            }
+            if (!wait_for(closed, no_key))
+                return;
+            // A reclose after a single-phase opening counts as onto a
+            // permanent fault.
+            if (adflg == 1)
+                bityj = 1;
+            after_reclose(2);
+            return;
+        }
+        case 2:
+            k = 0;
+            bitadd = 0;
+            if (!wait_for(closed, no_key))
+                return;
+            after_reclose(2);
+            return;
+        case 3:
+            if (!wait_for(closed, no_key))
+                return;
+            after_reclose(1);
+            return;
+        default:
+            converted_first = true;
+            break;
+        }
+    }
+
+    // 7. The conversion instant before any breaker opening request: the
+    // converted fault starts on the next tick, at the start of its table.
+    k = 0;
+    l = 0;
+    biten = 0;
+    bitadd = 2;
+    bitbeg = 0;
+    if (!wait_for(any_trip, no_key))
+        return;
+    if (!wait_for([] { return adflg != 0; }, no_key))
+        return;
+    for (;;) {
+        const u8 opened = adflg;
+        if (opened == 1) {
+            if (biclos == 1) {
+                bityj = 1;
+                reclose();
+                bitadd = 2;
+                bitbeg = 0;
+                wait_run_end();
+                return;
+            }
+        } else if (opened == 2 || opened == 3) {
+            if (biclos == 1) {
+                after_reclose(2);
+                return;
+            }
+        } else {
+            return;
+        }
+        if (bitend == 1)
+            return;
+        idle();
+    }
+}
+
+template <class M>
+void calc<M>::finish_run()
+{
+    _swon = 0;
+    if constexpr (M::load)
+        adv::edac();
+    else
+        loc_edac();
+    ftma1 = Real(tima1.get());
+    ftmb1 = Real(timb1.get());
+    ftmc1 = Real(timc1.get());
+    ftmclo = Real(timclo.get());
+    ftma2 = Real(tima2.get());
+    ftmb2 = Real(timb2.get());
+    ftmc2 = Real(timc2.get());
+    // Ticks to seconds, less the output contact's 5 ms.
+    auto secs = [](Real stamp) {
+        const double t = stamp / Real(2500);
+        return t != 0 ? t - 0.005 : t;
+    };
+    tt[0] = secs(ftma1);
+    tt[1] = secs(ftmb1);
+    tt[2] = secs(ftmc1);
+    tt[6] = secs(ftma2);
+    tt[7] = secs(ftmb2);
+    tt[8] = secs(ftmc2);
+    tt[3] = tt[4] = tt[5] = ftmclo / Real(2500);
+    if (tt[4] != 0)
+        tt[3] = tt[4] = tt[5] = tt[4] - 0.005;
+    if (mode1 == 0 || mode1 == 1)
+        fdraw();
+}
+
+template <class M>
+void calc<M>::lsent()
+{
+    if (bzh != 1)
+        run_normal();
+    else
+        run_conversion();
+    finish_run();
+}
+
+namespace {
+
+std::FILE* create_or_die(const char* name)
+{
+    std::FILE* f = platform::dos_fopen(name, "w");
+    if (f == nullptr) {
+        std::printf("cannot open file in reading .DAT\n");
+        std::fflush(stdout);
+        platform::fatal_exit(1);
+    }
+    return f;
+}
+
+// Six DA words (high byte first) as one line of "m.dat". Every channel
+// uses the voltage factor, currents included.
+void write_line(std::FILE* f, const std::uint8_t* bytes[6])
+{
+    double v[6];
+    for (int c = 0; c < 6; ++c) {
+        const int code = bytes[c][0] * 256 + bytes[c][1];
+        v[c] = (code - 32768) * 100.0 * 1.414 / 32768;
+    }
+    std::fprintf(f, "%0e %0e %0e %0e %0e %0e\n", v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+} // namespace
+
+template <class M>
+void calc<M>::fdraw()
+{
+    std::FILE* f = create_or_die("m.dat");
+    pdta = tdta;
+    // Two cycles of the pre-fault table at every other sample.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int pos = 0; pos <= 96; pos += 4) {
+            const std::uint8_t* b[6];
+            for (int c = 0; c < 6; ++c)
+                b[c] = &dahp[c][pos];
+            write_line(f, b);
+        }
+    }
+    static const std::uint8_t zero_code[2] = {0x80, 0x00};
+    const std::uint8_t* rec = tdta;
+    for (int r = 0; r < 1250; ++r) {
+        const std::uint8_t* b[6];
+        for (int c = 0; c < 6; ++c)
+            b[c] = rec != nullptr ? rec + 2 * c : zero_code;
+        write_line(f, b);
+        if (rec != nullptr)
+            rec += 12;
+    }
+    if (tdta != nullptr)
+        pdta = tdta + 1250 * 12;
+    std::fclose(f);
+
+    f = create_or_die("zzt.dat");
+    for (int ph = 0; ph < 3; ++ph)
+        std::fprintf(f, "%f %f %f\n", tt[ph], tt[ph + 3], tt[ph + 6]);
+    std::fprintf(f, "%f\n", 0.0008);
+    std::fclose(f);
+}
+
+template struct calc<wholetest_model>;
+template struct calc<advsim_model>;
+
+} // namespace synthesis
