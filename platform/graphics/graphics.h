@@ -37,6 +37,8 @@ int getmaxy();
 
 void setcolor(int color);
 int getcolor();
+// The background is palette entry 0: pixels of index 0 show this colour
+// (getpixel still reads 0), as on the EGA/VGA.
 void setbkcolor(int color);
 int getbkcolor();
 void setfillstyle(int pattern, int color);
@@ -56,6 +58,8 @@ void lineto(int x, int y);
 void circle(int x, int y, int radius);
 void putpixel(int x, int y, int color);
 int getpixel(int x, int y);
+// Image buffers: two 16-bit words (width - 1, height - 1), then one byte
+// per pixel, row by row. imagesize gives the full size, even past 64 KiB.
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* buf);
 void putimage(int left, int top, const void* buf, int op);

@@ -127,8 +127,10 @@ TEST(WindowBackendSelection, WithoutADisplayTheWindowIsRefused) {
         const char* what;
         const char* driver;  // SDL_VIDEODRIVER, nullptr = unset
     };
-    // No X or Wayland display: SDL would fall back to an invisible driver.
-    const Case cases[] = {{"unknown driver", "no-such-driver"}, {"no display at all", nullptr}};
+    // With no X display SDL falls back to its invisible offscreen driver;
+    // that is no window for the user.
+    const Case cases[] = {{"unknown driver", "no-such-driver"}, {"no X display", "x11"},
+                          {"fallback to offscreen", "x11,offscreen"}};
     for (const auto& c : cases) {
         const char* display = std::getenv("DISPLAY");
         const std::string saved = display ? display : "";
