@@ -11,7 +11,7 @@ echo
 echo "Test: manual XR, single-phase-to-ground K1 on phase B, 5 A, X = 2 ohm, R = 1 ohm,"
 echo "      Kr = Kx = 0.67, transient fault, relay settings from relay.ini or the defaults."
 echo
-./faultline-run mode=xr fsort=3 fphas=2 ii1=5 x1=2 r1=1 x0=0.67 r0=0.67 bityj=0 prefault=1
+../bin/faultline-run mode=xr fsort=3 fphas=2 ii1=5 x1=2 r1=1 x0=0.67 r0=0.67 bityj=0 prefault=1
 echo
 echo "Times are in seconds from the fault (trip A B C / reclose / second trip A B C)."
 echo "Waveforms: m.dat, times: zzt.dat in $(pwd)."

@@ -14,3 +14,5 @@ bool boot_pc() {
     if (!graphics::select_backend(backend)) return false;
     return sim::attach_devices(cfg);
 }
+
+void release_pc_devices() { sim::detach_devices(); }

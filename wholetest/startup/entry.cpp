@@ -2,12 +2,7 @@
 
 #include <cstdio>
 
-#if __has_include("link/portgene.h")
 #include "link/portgene.h"
-#else
-static void InitAll() {}
-static void DeleAll() {}
-#endif
 #include "platform/dos.h"
 #include "platform/graphics/graphics.h"
 #include "toolkit/mouse.h"
@@ -40,6 +35,8 @@ int run_entry(const EntryRules& rules, int argc, char** argv, void (*dispatch)(c
     _hzk16 = -1;
     closegraph();
     if (rules.mouse_reset_at_end) m.Reset_mouse();
+    // The test set is idle now; release it (an open capture is completed).
+    release_pc_devices();
 
     if (argc < rules.shell_min_args) return 0;
     platform::exec_overlay(menu_shell_name);
