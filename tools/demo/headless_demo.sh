@@ -13,5 +13,10 @@ echo "      Kr = Kx = 0.67, transient fault, relay settings from relay.ini or th
 echo
 ../bin/faultline-run mode=xr fsort=3 fphas=2 ii1=5 x1=2 r1=1 x0=0.67 r0=0.67 bityj=0 prefault=1
 echo
-echo "Times are in seconds from the fault (trip A B C / reclose / second trip A B C)."
+# zzt.dat: one line per phase (first trip, reclose, second trip), then the
+# sample interval; 0 means no operation.
+tr -d '\r' < zzt.dat | awk 'NR <= 3 {
+        split("A B C", ph, " ");
+        printf "phase %s: trip %s, reclose %s, second trip %s\n", ph[NR],
+               ($1 > 0 ? $1 " s" : "none"), ($2 > 0 ? $2 " s" : "none"), ($3 > 0 ? $3 " s" : "none") }'
 echo "Waveforms: m.dat, times: zzt.dat in $(pwd)."
