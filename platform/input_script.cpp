@@ -126,6 +126,7 @@ void InputScript::load(std::vector<ScriptCommand> commands) {
     loaded_ = true;
     hold_until_ = 0;
     click_button_ = 0;
+    release_pending_ = false;
 }
 
 void InputScript::note_idle(const MouseDriver& mouse) {
@@ -133,6 +134,12 @@ void InputScript::note_idle(const MouseDriver& mouse) {
 }
 
 void InputScript::note_input_wait(MouseDriver& mouse) {
+    if (release_pending_ && mouse.reads() == release_reads_) {
+        // The program acted on the press without waiting for the release
+        // and reads the mouse no more: the script goes on without it.
+        if (++unread_waits_ >= kUnreadClickWaits) release_pending_ = false;
+        return;
+    }
     if (click_button_ == 0 || mouse.reads() - press_reads_ >= 2) return;
     if (++unread_waits_ < kUnreadClickWaits) return;
     std::fprintf(stderr, "input script line %d: the program did not read the click; released\n", click_line_);
@@ -145,7 +152,17 @@ void InputScript::pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now) {
         if (!idled_since_press_) return;
         mouse.set_buttons(mouse.buttons() & ~click_button_);
         click_button_ = 0;
+        // Nothing more until a button read has shown the release: a
+        // following click would otherwise merge with this one, and a script
+        // ending here would end the program before it saw the release.
+        release_pending_ = true;
+        release_reads_ = mouse.reads();
+        unread_waits_ = 0;
         return;
+    }
+    if (release_pending_) {
+        if (mouse.reads() == release_reads_) return;
+        release_pending_ = false;
     }
     while (pos_ < commands_.size()) {
         if (now < hold_until_ || !kb.empty()) return;
@@ -190,7 +207,7 @@ void InputScript::pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now) {
 }
 
 bool InputScript::exhausted(std::int64_t now) const {
-    return pos_ >= commands_.size() && click_button_ == 0 && now >= hold_until_;
+    return pos_ >= commands_.size() && click_button_ == 0 && !release_pending_ && now >= hold_until_;
 }
 
 } // namespace platform

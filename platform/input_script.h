@@ -22,7 +22,8 @@
 // presses the button; once two button reads have reported the press and the
 // program has idled after them, the next poll releases it (so the
 // toolkit's "read position, test button, wait for release" sees exactly one
-// click).
+// click). Nothing further is handed over, and the script does not count as
+// exhausted, until a button read has shown the release.
 #pragma once
 #include <cstdint>
 #include <limits>
@@ -62,11 +63,12 @@ public:
     // next poll).
     void note_idle(const MouseDriver& mouse);
     // Nothing left to hand over at time now (commands done, no wait running,
-    // no click in progress).
+    // no click in progress, no release still unread).
     bool exhausted(std::int64_t now) const;
     // The program waits for input. A click it does not read within
     // kUnreadClickWaits such waits (a screen that only reads keys) is
-    // released with a note on stderr, so the script goes on.
+    // released with a note on stderr, so the script goes on; a release it
+    // does not read within as many waits is taken as seen.
     static constexpr int kUnreadClickWaits = 200;
     void note_input_wait(MouseDriver& mouse);
     // End of a wait still running at time now, or kNever.
@@ -82,6 +84,8 @@ private:
     int click_button_ = 0;            // button held by a click, 0 = none
     unsigned long press_reads_ = 0;   // mouse reads when it was pressed
     bool idled_since_press_ = false; // idled after the second read
+    bool release_pending_ = false;    // released, no button read since
+    unsigned long release_reads_ = 0; // mouse reads when it was released
     int click_line_ = 0;
     int unread_waits_ = 0;
 };

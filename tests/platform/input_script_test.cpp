@@ -36,19 +36,25 @@ void reset_mouse() {
 
 // One pass of the screen toolkit's event loop: keyboard, then position,
 // left button, right button; a pressed button is waited out. Returns the
-// clicks seen ('L'/'R' with position) and keys read.
+// clicks seen ('L'/'R' with position) and keys read; with report set, also
+// writes each one to stderr as "seen EVENT" the moment it is seen.
 struct LoopPass {
     std::vector<std::string> events;
+    bool report = false;
+    void seen(std::string e) {
+        if (report) std::fprintf(stderr, "seen %s\n", e.c_str());
+        events.push_back(std::move(e));
+    }
     void run() {
-        if (bioskey(1)) events.push_back("key " + std::to_string(bioskey(0)));
+        if (bioskey(1)) seen("key " + std::to_string(bioskey(0)));
         int x = 0, y = 0;
         mouse_buttons_now(&x, &y);
         if (mouse_buttons_now() & 1) {
             while (mouse_buttons_now() & 1) idle(IdleReason::InputWait);
-            events.push_back("L " + std::to_string(x) + "," + std::to_string(y));
+            seen("L " + std::to_string(x) + "," + std::to_string(y));
         } else if (mouse_buttons_now() & 2) {
             while (mouse_buttons_now() & 2) idle(IdleReason::InputWait);
-            events.push_back("R " + std::to_string(x) + "," + std::to_string(y));
+            seen("R " + std::to_string(x) + "," + std::to_string(y));
         }
         idle(IdleReason::InputWait);
     }
@@ -176,6 +182,39 @@ TEST(InputScriptDelivery, ClickIsSeenOnceByTheToolkitLoop) {
     EXPECT_EQ(loop.events, expected);
 }
 
+TEST(InputScriptDelivery, ClicksInARowAndAKeyAfterAClickAreEachSeenByTheToolkitLoop) {
+    const struct {
+        const char* script;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"click 100 200\nclick 300 400\nkey Esc\n", {"L 100,200", "L 300,400", "key 283"}},
+        {"click 10 20\nclick 10 20\nkey Esc\n", {"L 10,20", "L 10,20", "key 283"}},
+        {"rclick 1 2\nclick 3 4\nrclick 5 6\nkey Esc\n", {"R 1,2", "L 3,4", "R 5,6", "key 283"}},
+        {"click 50 60\nkey Enter\n", {"L 50,60", "key 7181"}},
+        {"click 50 60\ntext a\nclick 70 80\nkey Esc\n", {"L 50,60", "key 7777", "L 70,80", "key 283"}},
+    };
+    for (const auto& c : cases) {
+        MachineScope scope;
+        reset_mouse();
+        // The trailing wait keeps the script alive through the last pass.
+        ASSERT_TRUE(scope->load_script_text(std::string(c.script) + "wait 1\n"));
+        LoopPass loop;
+        for (int i = 0; i < 20 && loop.events.size() < c.events.size(); ++i) loop.run();
+        EXPECT_EQ(loop.events, c.events) << c.script;
+    }
+}
+
+TEST(InputScriptDelivery, ReleaseThatIsNeverReadDoesNotHoldTheScript) {
+    // A program that acts on the press and then only reads keys.
+    MachineScope scope;
+    reset_mouse();
+    ASSERT_TRUE(scope->load_script_text("click 10 10\nkey Enter\n"));
+    ASSERT_EQ(mouse_buttons_now() & 1, 1);
+    ASSERT_EQ(mouse_buttons_now() & 1, 1);
+    idle(IdleReason::InputWait);
+    EXPECT_EQ(bioskey(0), 0x1C0D);
+}
+
 TEST(InputScriptDelivery, MoveOnlyMovesTheCursor) {
     MachineScope scope;
     reset_mouse();
@@ -245,6 +284,30 @@ TEST(InputScriptExhaustion, EventLoopPollingEndsToo) {
             for (;;) loop.run();
         },
         ::testing::ExitedWithCode(3), "input script ended");
+}
+
+// The toolkit loop reporting each click on stderr until the script ends it.
+[[noreturn]] void run_loop_reporting_clicks(const char* script) {
+    MachineScope scope;
+    reset_mouse();
+    scope->load_script_text(script);
+    LoopPass loop;
+    loop.report = true;
+    for (;;) loop.run();
+}
+
+TEST(InputScriptExhaustion, FinalClickIsSeenBeforeTheEnd) {
+    const struct { const char* script; const char* seen; } cases[] = {
+        {"click 5 5\n", "seen L 5,5\n"},
+        {"rclick 7 8\n", "seen R 7,8\n"},
+        {"key a\nclick 9 9\n", "seen key 7777\nseen L 9,9\n"},
+        {"click 1 1\nclick 600 400\n", "seen L 1,1\nseen L 600,400\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(run_loop_reporting_clicks(c.script), ::testing::ExitedWithCode(3),
+                    std::string(c.seen) + "input script ended while the program waits for input")
+            << c.script;
+    }
 }
 
 TEST(InputScriptExhaustion, HeadlessWithoutScriptDoesNotHang) {
