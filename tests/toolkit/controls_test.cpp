@@ -80,7 +80,7 @@ TEST_F(Controls, DropDownFollowsTheMouseAndConfinesIt) {
     std::unique_ptr<uxhottxt> g(three_items(0));
     // Onto the last row, then a click far below: the cursor is held inside
     // the list area, below the last row, which changes nothing.
-    script("move 150 170\nwait 0.01\nclick 150 470\nwait 0\n");
+    script("move 150 170\nwait 0.01\nclick 150 470\n");
     EXPECT_EQ(g->Click(), 2);
     int x = 0, y = 0;
     platform::mouse_position(x, y);

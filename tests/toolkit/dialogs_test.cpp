@@ -29,8 +29,8 @@ TEST_F(Dialogs, MsgAnswersAndRestoresTheScreen) {
         {"key Enter\n", 0},
         {"key Right\nkey Left\nkey Enter\n", 0},
         {"key Esc\n", -1},
-        {"click 300 220\nwait 0\n", 1},  // the no button
-        {"click 20 20\nwait 0.01\nclick 120 115\nwait 0\n", -1},  // outside, then the system box
+        {"click 300 220\n", 1},  // the no button
+        {"click 20 20\nclick 120 115\n", -1},  // outside, then the system box
     };
     for (const Case& c : cases) {
         stripes();
@@ -200,7 +200,7 @@ TEST_F(HelpWindow, MissingFileShowsAnEmptyWindowAndMouseCloses) {
     w.Init();
     w.Show();
     EXPECT_EQ(count(50, 60, 578, 410, WHITE), 0);
-    script("click 40 460\nwait 0\n");
+    script("click 40 460\n");
     EXPECT_EQ(w.Run(), 0);
 }
 
