@@ -68,7 +68,9 @@ TEST_F(Controls, DropDownKeysWrapAndEnterChooses) {
         script(c.keys);
         EXPECT_EQ(h->Click(), c.result) << c.keys;
         EXPECT_EQ(h->GetData(), c.value) << c.keys;
-        if (c.result == -1) EXPECT_EQ(screen(), before) << "Esc restores what the list covered";
+        if (c.result == -1) {
+            EXPECT_EQ(screen(), before) << "Esc restores what the list covered";
+        }
     }
 }
 

@@ -152,7 +152,9 @@ TEST_F(AppLoop, ClickRules) {
         EXPECT_EQ(app.curobj, c.focus_after) << c.name;
         EXPECT_EQ(app.calls.size(), c.deals) << c.name;
         EXPECT_NE(app.inters[c.focus_after]->focus, 0) << c.name;
-        if (c.deals) EXPECT_EQ(app.calls[0].code, 10 + c.focus_after) << c.name;
+        if (c.deals) {
+            EXPECT_EQ(app.calls[0].code, 10 + c.focus_after) << c.name;
+        }
     }
 }
 

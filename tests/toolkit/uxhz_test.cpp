@@ -138,7 +138,9 @@ TEST_F(ChineseText, FailuresStopAtTheGlyphAndKeepWhatWasDrawn) {
         cleardevice();
         closehzk(font_);
         font_ = -1;
-        if (c.font_size >= 0) ASSERT_GE(open(make_font("hzk_e", {}, c.font_size)), 0) << c.what;
+        if (c.font_size >= 0) {
+            ASSERT_GE(open(make_font("hzk_e", {}, c.font_size)), 0) << c.what;
+        }
         EXPECT_EQ(puthz16(font_, 0, 0, 0, WHITE, c.text), c.result) << c.what;
         EXPECT_TRUE(ascii_at(0, 4, 'A', WHITE)) << c.what;
         EXPECT_EQ(count(8, 0, 639, 479, WHITE), 0) << c.what << ": nothing after the failing glyph";
