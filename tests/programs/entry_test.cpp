@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct EntryCase {
+    const char* program;
+    const char* args;
+    bool screen_shown;  // the manual form read/created "kr_mode.in"
+    bool shell;
+};
+
 class ProgramEntry : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,6 +47,17 @@ protected:
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
+    template <size_t N>
+    void check(const EntryCase (&cases)[N]) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.program) + " " + c.args);
+            fs::remove(dir_ / "shell_ran");
+            fs::remove(dir_ / "kr_mode.in");
+            EXPECT_EQ(run(c.program, c.args), 0) << read("err.txt");
+            EXPECT_EQ(kr_file(), c.screen_shown);
+            EXPECT_EQ(shell_ran(), c.shell);
+        }
+    }
     bool shell_ran() const { return fs::exists(dir_ / "shell_ran"); }
     bool kr_file() const { return fs::exists(dir_ / "kr_mode.in"); }
     std::string read(const char* name) const {
@@ -47,13 +65,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
     fs::path dir_;
-};
-
-struct EntryCase {
-    const char* program;
-    const char* args;
-    bool screen_shown;  // the manual form read/created "kr_mode.in"
-    bool shell;
 };
 
 TEST_F(ProgramEntry, ArgumentRulesDecideScreenAndShell) {
@@ -69,14 +80,7 @@ TEST_F(ProgramEntry, ArgumentRulesDecideScreenAndShell) {
         {"advsim", "z 1", true, true},
         {"advsim", "a 1", false, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " " + c.args);
-        fs::remove(dir_ / "shell_ran");
-        fs::remove(dir_ / "kr_mode.in");
-        EXPECT_EQ(run(c.program, c.args), 0) << read("err.txt");
-        EXPECT_EQ(kr_file(), c.screen_shown);
-        EXPECT_EQ(shell_ran(), c.shell);
-    }
+    check(cases);
 }
 
 TEST_F(ProgramEntry, ReplayAndSlipTestReadTheModeFileAtStart) {
@@ -85,14 +89,7 @@ TEST_F(ProgramEntry, ReplayAndSlipTestReadTheModeFileAtStart) {
         {"replay", "1", true, true},
         {"sliptest", "", true, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " " + c.args);
-        fs::remove(dir_ / "shell_ran");
-        fs::remove(dir_ / "kr_mode.in");
-        EXPECT_EQ(run(c.program, c.args), 0) << read("err.txt");
-        EXPECT_EQ(kr_file(), c.screen_shown);
-        EXPECT_EQ(shell_ran(), c.shell);
-    }
+    check(cases);
 }
 
 TEST_F(ProgramEntry, MissingModeFileIsCreatedWithCrLf) {
