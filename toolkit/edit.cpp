@@ -40,6 +40,40 @@ bool right_click(mouse& m) {
     while (m.Right_Pressed()) idle(platform::IdleReason::InputWait);
     return true;
 }
+
+// Runs editor e in field m until it ends: draws the field, blinks the cursor
+// (exclusive-or strokes in colour cursor_color) while no key waits, and hands
+// each key to the editor. True when the editor accepted, false on Esc or a
+// right click.
+template <class Editor, class DrawEdit, class DrawCursor>
+bool run_editor(mouse& m, Editor& e, int cursor_color, DrawEdit draw_edit, DrawCursor draw_cursor) {
+    draw_edit();
+    long passes = 0;
+    for (;;) {
+        if (!bioskey(1)) {
+            if (++passes % kBlinkPasses == 0) {
+                m.Hide_mouse();
+                setwritemode(XOR_PUT);
+                setcolor(cursor_color);
+                draw_cursor();
+                setwritemode(COPY_PUT);
+                m.Show_mouse();
+            }
+            if (right_click(m)) return false;
+            idle(platform::IdleReason::InputWait);
+            continue;
+        }
+        switch (e.key(bioskey(0))) {
+        case Editor::Cancel:
+            return false;
+        case Editor::Accept:
+            return true;
+        case Editor::Go:
+            draw_edit();
+            break;
+        }
+    }
+}
 } // namespace
 
 // ---- dbl_editor ----------------------------------------------------------
@@ -211,39 +245,14 @@ void uxdbl::draw_edit(const dbl_editor& e) {
 int uxdbl::Click() {
     dbl_editor e(value, ints, decs, v_min, v_max, addstep);
     e.checkit = checkit;
-    draw_edit(e);
-    long passes = 0;
-    for (;;) {
-        if (!bioskey(1)) {
-            if (++passes % kBlinkPasses == 0) {
-                Hide_mouse();
-                setwritemode(XOR_PUT);
-                setcolor(WHITE);
-                draw_cursor(e.p);
-                setwritemode(COPY_PUT);
-                Show_mouse();
-            }
-            if (right_click(*this)) {
-                Show();
-                return -1;
-            }
-            idle(platform::IdleReason::InputWait);
-            continue;
-        }
-        switch (e.key(bioskey(0))) {
-        case dbl_editor::Cancel:
-            Show();
-            return -1;
-        case dbl_editor::Accept:
-            std::strncpy(value, e.buf, sizeof value - 1);
-            value[sizeof value - 1] = 0;
-            SetData(GetData());
-            return 1;
-        case dbl_editor::Go:
-            draw_edit(e);
-            break;
-        }
+    if (!run_editor(*this, e, WHITE, [&] { draw_edit(e); }, [&] { draw_cursor(e.p); })) {
+        Show();
+        return -1;
     }
+    std::strncpy(value, e.buf, sizeof value - 1);
+    value[sizeof value - 1] = 0;
+    SetData(GetData());
+    return 1;
 }
 
 // ---- uxtxt ---------------------------------------------------------------
@@ -294,36 +303,11 @@ void uxtxt::draw_edit(const txt_editor& e) {
 int uxtxt::Click() {
     txt_editor e(value, _maxlen);
     e.checkit = checkit;
-    draw_edit(e);
-    long passes = 0;
-    for (;;) {
-        if (!bioskey(1)) {
-            if (++passes % kBlinkPasses == 0) {
-                Hide_mouse();
-                setwritemode(XOR_PUT);
-                setcolor(txtclr);
-                draw_cursor(e.p);
-                setwritemode(COPY_PUT);
-                Show_mouse();
-            }
-            if (right_click(*this)) {
-                Show();
-                return -1;
-            }
-            idle(platform::IdleReason::InputWait);
-            continue;
-        }
-        switch (e.key(bioskey(0))) {
-        case txt_editor::Cancel:
-            Show();
-            return -1;
-        case txt_editor::Accept:
-            SetString(e.buf);
-            Show();
-            return 1;
-        case txt_editor::Go:
-            draw_edit(e);
-            break;
-        }
+    if (!run_editor(*this, e, txtclr, [&] { draw_edit(e); }, [&] { draw_cursor(e.p); })) {
+        Show();
+        return -1;
     }
+    SetString(e.buf);
+    Show();
+    return 1;
 }
