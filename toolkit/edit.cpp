@@ -8,14 +8,13 @@
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics.h"
+#include "toolkit/dialog_keys.h"
 #include "toolkit/libs.h"
 #include "toolkit/objects.h"
 #include "toolkit/uxhz.h"
 
 namespace {
-constexpr int kEsc = 27, kEnter = 13, kBackspace = 8;
-constexpr int kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D,
-              kScanEnd = 0x4F, kScanDown = 0x50, kScanDel = 0x53;
+using namespace bios_key;
 // Idle passes between two exclusive-or strokes of the blinking cursor.
 constexpr long kBlinkPasses = 10000;
 

@@ -9,13 +9,13 @@
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics.h"
+#include "toolkit/dialog_keys.h"
 #include "toolkit/libs.h"
 #include "toolkit/objects.h"
 #include "toolkit/uxhz.h"
 
 namespace {
-constexpr int kEsc = 27, kEnter = 13;
-constexpr int kScanUp = 0x48, kScanDown = 0x50;
+using namespace bios_key;
 constexpr int kRow = 24;   // pixels per list row
 constexpr int kHead = 10;  // pixels above the first row
 

@@ -10,11 +10,11 @@
 #include "platform/dos.h"
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
+#include "toolkit/dialog_keys.h"
 #include "toolkit/uxhz.h"
 
 namespace {
-constexpr int kEsc = 27, kTab = 9, kEnter = 13;
-constexpr int kScanShiftTab = 0x0F, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50;
+using namespace bios_key;
 // Covered area saved by _msg (the window and its shadow).
 constexpr int kSaveL = 100, kSaveT = 100, kSaveR = 410, kSaveB = 260;
 
@@ -99,16 +99,14 @@ int querywin::poll() {
     for (;;) {
         if (bioskey(1)) {
             Hide_mouse();
-            int code = bioskey(0);
-            int ascii = code & 0xFF, scan = (code >> 8) & 0xFF;
+            const key k = split(bioskey(0));
+            const int ascii = k.ascii;
             if (ascii == kEsc) return -1;
-            if ((ascii == 0 && scan == kScanShiftTab) || scan == kScanUp || scan == kScanLeft ||
-                scan == kScanRight || scan == kScanDown || ascii == kTab) {
+            if (back_key(k) || ascii == kTab) {
                 set_focus(1 - focus_index);
             } else if (ascii == kEnter) {
                 return focus_index;
-            } else if (ascii == 'Y' || ascii == 'y' || ascii == 'N' || ascii == 'n') {
-                int answer = ascii == 'Y' || ascii == 'y' ? 0 : 1;
+            } else if (const int answer = yes_no_answer(ascii); answer >= 0) {
                 set_focus(answer);
                 delay(50);
                 return answer;

@@ -10,12 +10,12 @@
 #include "platform/dos.h"
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
+#include "toolkit/dialog_keys.h"
 #include "toolkit/libs.h"
 #include "toolkit/uxhz.h"
 
 namespace {
-constexpr int kEsc = 27, kTab = 9, kEnter = 13;
-constexpr int kScanShiftTab = 0x0F, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50;
+using namespace bios_key;
 constexpr int kReturn = -101, kScrollUp = 101, kScrollDown = 102;
 // Screen lines after the first one shown.
 constexpr int kPage = 16;
@@ -131,18 +131,16 @@ int helpwin::poll() {
     for (;;) {
         if (bioskey(1)) {
             Hide_mouse();
-            int code = bioskey(0);
-            int ascii = code & 0xFF, scan = (code >> 8) & 0xFF;
+            const key k = split(bioskey(0));
+            const int ascii = k.ascii;
             if (ascii == kEsc) return -1;
-            if ((ascii == 0 && scan == kScanShiftTab) || scan == kScanUp || scan == kScanLeft ||
-                scan == kScanRight || scan == kScanDown) {
+            if (back_key(k)) {
                 set_focus((focus_index + 2) % 3);
             } else if (ascii == kTab) {
                 set_focus((focus_index + 1) % 3);
             } else if (ascii == kEnter) {
                 if (press(focus_index)) return 0;
-            } else if (ascii == 'Y' || ascii == 'y' || ascii == 'N' || ascii == 'n') {
-                int answer = ascii == 'Y' || ascii == 'y' ? 0 : 1;
+            } else if (const int answer = yes_no_answer(ascii); answer >= 0) {
                 set_focus(answer);
                 delay(50);
                 return answer;

@@ -7,6 +7,7 @@
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics.h"
+#include "toolkit/dialog_keys.h"
 #include "toolkit/help.h"
 #include "toolkit/libs.h"
 #include "toolkit/objects.h"
@@ -14,9 +15,7 @@
 #include "toolkit/uxhz.h"
 
 namespace {
-constexpr int kEsc = 27, kTab = 9, kEnter = 13;
-constexpr int kScanShiftTab = 0x0F, kScanF1 = 0x3B, kScanUp = 0x48, kScanLeft = 0x4B,
-              kScanRight = 0x4D, kScanDown = 0x50;
+using namespace bios_key;
 // Screen save file written around the help window.
 constexpr const char* kScreenSave = "~tmp.scr";
 
