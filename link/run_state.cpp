@@ -9,12 +9,7 @@ void reset_run_state()
     biten = 1;
     bitend = 0;
     biclos = 0;
-    tripa = 0;
-    tripb = 0;
-    tripc = 0;
-    ta = 0;
-    tb = 0;
-    tc = 0;
+    clear_trips();
     tl = 0;
     ta1 = 0;
     tb1 = 0;
@@ -30,6 +25,16 @@ void reset_run_state()
     k = 0;
     l = 0;
     lnl = 2500;
+}
+
+void clear_trips()
+{
+    tripa = 0;
+    tripb = 0;
+    tripc = 0;
+    ta = 0;
+    tb = 0;
+    tc = 0;
 }
 
 } // namespace seq

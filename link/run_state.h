@@ -73,4 +73,8 @@ inline isr_shared<u16> qdelay1;  // set when qdelay has run out
 // 2500 ticks.
 void reset_run_state();
 
+// Breakers taken as closed: no opening pending and the breaker-time
+// counters at 0.
+void clear_trips();
+
 } // namespace seq

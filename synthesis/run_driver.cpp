@@ -110,12 +110,7 @@ void calc<M>::lbegin()
 template <class M>
 void calc<M>::reclose()
 {
-    tripa = 0;
-    tripb = 0;
-    tripc = 0;
-    ta = 0;
-    tb = 0;
-    tc = 0;
+    clear_trips();
     wait_cycle_start();
     ta1 = 0;
     tb1 = 0;
