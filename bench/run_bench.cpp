@@ -14,6 +14,7 @@
 #include "sim/relay.h"
 #include "sim/test_set.h"
 #include "synthesis/calc.h"
+#include "tests/link/closed_loop_rig.h"
 
 namespace {
 
@@ -33,22 +34,14 @@ wt::test_para k1_transient()
 void BM_ClosedLoopManualRun10s(benchmark::State& state)
 {
     for (auto _ : state) {
-        platform::MachineScope scope;
-        sim::Relay relay;
-        sim::TestSet ts(0x378);
-        ts.set_device(&relay);
-        platform::PortHandle h = ts.attach(scope->bus());
-        std::vector<std::uint8_t> record(seq::kRecordBytes);
-        seq::tdta = record.data();
-        seq::pdta = record.data();
+        linktest::ClosedLoopRig rig;
         wt::calc::s1_para = k1_transient();
         seq::mode1 = 0;
         wt::calc::linput();   // 10 s run
         seq::mode1 = 2;       // same breaker time, no files: the run itself is measured
         wt::calc::lbegin();
         wt::calc::lsent();
-        seq::tdta = nullptr;
-        if (ts.anomalies() != 0) state.SkipWithError(ts.last_anomaly().c_str());
+        if (rig.ts.anomalies() != 0) state.SkipWithError(rig.ts.last_anomaly().c_str());
     }
     state.counters["x_realtime"] = benchmark::Counter(
         10.5 * state.iterations(), benchmark::Counter::kIsRate);  // 0.5 s start + 10 s run per iteration

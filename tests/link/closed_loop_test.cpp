@@ -16,6 +16,7 @@
 #include "sim/relay.h"
 #include "sim/test_set.h"
 #include "synthesis/calc.h"
+#include "tests/link/closed_loop_rig.h"
 
 namespace {
 
@@ -42,14 +43,7 @@ protected:
     unsigned run(const typename C::test_para& p, int mode, sim::RelaySettings s = {},
                  double prefault = 0.2, bool esc = false)
     {
-        platform::MachineScope scope;
-        sim::Relay relay(s);
-        sim::TestSet ts(0x378);
-        ts.set_device(&relay);
-        platform::PortHandle h = ts.attach(scope->bus());
-        std::vector<std::uint8_t> record(seq::kRecordBytes);
-        seq::tdta = record.data();
-        seq::pdta = record.data();
+        linktest::ClosedLoopRig rig(s);
         C::s1_para = p;
         seq::mode1 = static_cast<std::uint8_t>(mode);
         EXPECT_EQ(C::linput(), synthesis::LINPUT_OK);
@@ -58,11 +52,9 @@ protected:
         if (esc) platform::push_key(0x011B);
         C::lsent();
         ended_at_ = seq::j;
-        seq::tdta = nullptr;
-        seq::pdta = nullptr;
         EXPECT_FALSE(lpt::installed());
-        if (ts.anomalies() != 0) ADD_FAILURE() << ts.last_anomaly();
-        return ts.anomalies();
+        if (rig.ts.anomalies() != 0) ADD_FAILURE() << rig.ts.last_anomaly();
+        return rig.ts.anomalies();
     }
 
     template <class C>

@@ -1,0 +1,39 @@
+// A closed loop for whole runs in virtual time: a machine with the simulated
+// test set on LPT1 (0x378), the simulated relay wired to it, and the run's
+// record buffer installed for the life of the rig.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "link/run_state.h"
+#include "link/sequencer.h"
+#include "platform/machine.h"
+#include "sim/relay.h"
+#include "sim/test_set.h"
+
+namespace linktest {
+
+struct ClosedLoopRig {
+    explicit ClosedLoopRig(const sim::RelaySettings& settings = {}) : relay(settings)
+    {
+        ts.set_device(&relay);
+        port = ts.attach(scope->bus());
+        seq::tdta = record.data();
+        seq::pdta = record.data();
+    }
+    ~ClosedLoopRig()
+    {
+        seq::tdta = nullptr;
+        seq::pdta = nullptr;
+    }
+    ClosedLoopRig(const ClosedLoopRig&) = delete;
+    ClosedLoopRig& operator=(const ClosedLoopRig&) = delete;
+
+    platform::MachineScope scope;
+    sim::Relay relay;
+    sim::TestSet ts{0x378};
+    platform::PortHandle port;
+    std::vector<std::uint8_t> record = std::vector<std::uint8_t>(seq::kRecordBytes);
+};
+
+} // namespace linktest
