@@ -1,4 +1,5 @@
 #include "graphics_fixture.h"
+#include "scratch.h"
 
 #include <png.h>
 
@@ -29,7 +30,7 @@ Decoded decode(const std::string& path) {
     return d;
 }
 
-std::string temp_png(const char* name) { return ::testing::TempDir() + name; }
+std::string temp_png(const char* name) { return scratch_path(name); }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "scratch.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,7 +19,7 @@
 
 namespace {
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
+std::string temp_path(const char* name) { return scratch_path(name); }
 
 std::string raw_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "scratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -123,7 +125,7 @@ TEST(InputScriptParse, LoadReportsTheErrorOnStderr) {
 }
 
 TEST(InputScriptParse, BootRefusesAMalformedScriptFile) {
-    const std::string path = ::testing::TempDir() + "bad_script.txt";
+    const std::string path = scratch_path("bad_script.txt");
     std::ofstream(path) << "key Esc\nwait\n";
     platform::Config cfg;
     cfg.script = path;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "scratch.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ protected:
     void SetUp() override {
         int d = DETECT, m = 0;
         initgraph(&d, &m, "");
-        path_ = ::testing::TempDir() + "tmp_scr_test.scr";
+        path_ = scratch_path("tmp_scr_test.scr");
         std::remove(path_.c_str());
     }
     void TearDown() override {

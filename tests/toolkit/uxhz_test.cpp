@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "scratch.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,7 +33,7 @@ std::string make_font(const char* name, std::vector<long> marker_offsets, long s
     std::vector<unsigned char> data(static_cast<std::size_t>(kFontSize), 0);
     const auto g = marker_glyph();
     for (long off : marker_offsets) std::copy(g.begin(), g.end(), data.begin() + off);
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = scratch_path(name);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(data.data(), 1, static_cast<std::size_t>(size), f);
     std::fclose(f);
@@ -168,7 +170,7 @@ TEST_F(ChineseText, OpenhzkReportsAMissingFontOnTheConsole) {
 }
 
 TEST_F(ChineseText, OpenhzkSearchesThePath) {
-    const std::string dir = ::testing::TempDir() + "hzk_path_dir";
+    const std::string dir = scratch_path("hzk_path_dir");
     std::system(("mkdir -p " + dir).c_str());
     std::rename(make_font("hzk_g", {}).c_str(), (dir + "/hzk_on_path").c_str());
     const char* old = std::getenv("PATH");
