@@ -49,7 +49,7 @@ test)
     build "$top/build"
     (cd "$top/build" && ctest --output-on-failure -j"$jobs")
     build "$top/build-asan" -DFAULTLINE_SANITIZE=ON -DFAULTLINE_BENCH=OFF
-    (cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    (cd "$top/build-asan" && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$jobs")
     ;;
 *)
