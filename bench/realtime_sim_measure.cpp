@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "link/link_state.h"
+#include "tests/link/closed_loop_rig.h"
 #include "link/output_interrupt.h"
 #include "link/run_state.h"
 #include "platform/machine.h"
@@ -46,19 +47,6 @@ void stamp(const sim::AnalogSample& s)
     }
 }
 
-wt::test_para k1_transient()
-{
-    wt::test_para p{};
-    p.fsort = 3;
-    p.fphas = 2;
-    p.ii1 = 5;
-    p.x1 = 2;
-    p.r1 = 0.5;
-    p.x0 = 0.67;
-    p.r0 = 0.67;
-    return p;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,7 +73,7 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> record(seq::kRecordBytes);
     seq::tdta = record.data();
     seq::pdta = record.data();
-    wt::calc::s1_para = k1_transient();
+    wt::calc::s1_para = linktest::k1_transient();
     seq::mode1 = 0;
     if (wt::calc::linput() != synthesis::LINPUT_OK) {
         std::fprintf(stderr, "linput refused the test\n");

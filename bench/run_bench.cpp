@@ -18,24 +18,11 @@
 
 namespace {
 
-wt::test_para k1_transient()
-{
-    wt::test_para p{};
-    p.fsort = 3;
-    p.fphas = 2;
-    p.ii1 = 5;
-    p.x1 = 2;
-    p.r1 = 0.5;
-    p.x0 = 0.67;
-    p.r0 = 0.67;
-    return p;
-}
-
 void BM_ClosedLoopManualRun10s(benchmark::State& state)
 {
     for (auto _ : state) {
         linktest::ClosedLoopRig rig;
-        wt::calc::s1_para = k1_transient();
+        wt::calc::s1_para = linktest::k1_transient();
         seq::mode1 = 0;
         wt::calc::linput();   // 10 s run
         seq::mode1 = 2;       // same breaker time, no files: the run itself is measured
@@ -83,7 +70,7 @@ void tick_cost(benchmark::State& state, bool simulated)
     sim::TestSet ts(0x378);
     ts.set_device(&relay);
     platform::PortHandle h = simulated ? ts.attach(scope->bus()) : scope->bus().claim(0x378, 0x37A, &null_port);
-    wt::calc::s1_para = k1_transient();
+    wt::calc::s1_para = linktest::k1_transient();
     seq::mode1 = 0;
     wt::calc::linput_tables();
     seq::reset_run_state();

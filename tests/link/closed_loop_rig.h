@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "sim/relay.h"
 #include "sim/test_set.h"
+#include "synthesis/calc.h"
 
 namespace linktest {
 
@@ -35,5 +36,20 @@ struct ClosedLoopRig {
     platform::PortHandle port;
     std::vector<std::uint8_t> record = std::vector<std::uint8_t>(seq::kRecordBytes);
 };
+
+// The usual closed-loop case: K1 on phase B, 5 A, X 2 ohm, R 0.5 ohm,
+// Kx = Kr = 0.67, transient — inside zone I of the default relay.
+inline wt::test_para k1_transient()
+{
+    wt::test_para p{};
+    p.fsort = 3;
+    p.fphas = 2;
+    p.ii1 = 5;
+    p.x1 = 2;
+    p.r1 = 0.5;
+    p.x0 = 0.67;
+    p.r0 = 0.67;
+    return p;
+}
 
 } // namespace linktest

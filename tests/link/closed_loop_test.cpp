@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/link_state.h"
+#include "scratch.h"
 #include "link/output_interrupt.h"
 #include "link/run_state.h"
 #include "platform/bios.h"
@@ -26,16 +27,7 @@ class ClosedLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("faultline_loop_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
         kr_in = 1;
-    }
-    void TearDown() override
-    {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     // Runs one test; returns the test set's anomaly count.
@@ -74,7 +66,7 @@ protected:
     }
 
     std::uint32_t ended_at_ = 0;
-    fs::path dir_, old_;
+    ScratchCwd scratch_{"loop"};
 };
 
 template <class C>

@@ -21,7 +21,9 @@
 #include <vector>
 #include <unistd.h>
 
+#include "closed_loop_rig.h"
 #include "link/link_state.h"
+#include "scratch.h"
 #include "link/output_interrupt.h"
 #include "link/run_state.h"
 #include "platform/dos.h"
@@ -127,16 +129,7 @@ class ConversionPaths : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("faultline_conv_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
         kr_in = 1;
-    }
-    void TearDown() override
-    {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     template <class C>
@@ -147,15 +140,8 @@ protected:
             s.funder = 51.0;   // 50 Hz is under it: operates after TUNDER
             s.tunder = c.tunder;
         }
-        platform::MachineScope scope;
-        sim::Relay relay(s);
-        sim::TestSet ts(0x378);
-        ts.set_device(&relay);
-        ts.set_sample_hook([this](const sim::AnalogSample&) { trace_.tick(); });
-        platform::PortHandle h = ts.attach(scope->bus());
-        std::vector<std::uint8_t> record(seq::kRecordBytes);
-        seq::tdta = record.data();
-        seq::pdta = record.data();
+        linktest::ClosedLoopRig rig(s);
+        rig.ts.set_sample_hook([this](const sim::AnalogSample&) { trace_.tick(); });
         auto p = conversion_fault<typename C::test_para>(c);
         if constexpr (std::is_same_v<C, adv::calc>) {
             p.il = 1.0;
@@ -167,11 +153,9 @@ protected:
         C::lbegin();
         delay(200);
         C::lsent();
-        seq::tdta = nullptr;
-        seq::pdta = nullptr;
         ended_at_ = seq::j;
         EXPECT_FALSE(lpt::installed());
-        EXPECT_EQ(ts.anomalies(), 0u) << ts.last_anomaly();
+        EXPECT_EQ(rig.ts.anomalies(), 0u) << rig.ts.last_anomaly();
         bityj_after_ = C::bityj;
         for (int n = 0; n < 9; ++n) tt_[n] = C::tt[n];
     }
@@ -180,7 +164,7 @@ protected:
     std::uint32_t ended_at_ = 0;
     int bityj_after_ = -1;
     double tt_[9] = {};
-    fs::path dir_, old_;
+    ScratchCwd scratch_{"conv"};
 };
 
 TEST_P(ConversionPaths, RunDriverFollowsThePathAndCapturesTheContacts)
