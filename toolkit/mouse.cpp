@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
+
 int Havemouse = 0;
 
 namespace {
@@ -131,3 +133,11 @@ int mouse::Reset1_mouse() {
 
 mouse_hidden::mouse_hidden() { m_.Hide_mouse(); }
 mouse_hidden::~mouse_hidden() { m_.Show_mouse(); }
+
+int mouse::Left_Clicked(int& x, int& y) {
+    Get_XY(x, y);
+    if (!Left_Pressed()) return 0;
+    while (Left_Pressed()) idle(platform::IdleReason::InputWait);
+    Hide_mouse();
+    return 1;
+}

@@ -22,6 +22,10 @@ public:
     int Disable_mouse();
     int Enable_mouse();
     int Reset1_mouse();
+    // One click of the left button: reads the position into x, y first, then,
+    // if the button is down, waits for its release and hides the cursor (the
+    // caller draws and shows it again). Returns 1 for a click, 0 otherwise.
+    int Left_Clicked(int& x, int& y);
 protected:
     platform::MouseRegs ireg, oreg;
 };

@@ -115,10 +115,7 @@ int querywin::poll() {
             continue;
         }
         int x = -1, y = -1;
-        Get_XY(x, y);
-        if (Left_Pressed()) {
-            while (Left_Pressed()) idle(platform::IdleReason::InputWait);
-            Hide_mouse();
+        if (Left_Clicked(x, y)) {
             if (frm->in_sysbox(x, y)) return -1;
             for (int i = 0; i < 2; ++i) {
                 if (at(i)->obj_state == UX_ACTIVE && at(i)->isin(x, y)) {

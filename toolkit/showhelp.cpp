@@ -149,10 +149,7 @@ int helpwin::poll() {
             continue;
         }
         int x = -1, y = -1;
-        Get_XY(x, y);
-        if (Left_Pressed()) {
-            while (Left_Pressed()) idle(platform::IdleReason::InputWait);
-            Hide_mouse();
+        if (Left_Clicked(x, y)) {
             if (frm->in_sysbox(x, y)) return -1;
             for (int i = 0; i < 3; ++i) {
                 if (btn[i]->obj_state != UX_ACTIVE || !btn[i]->isin(x, y)) continue;

@@ -207,10 +207,7 @@ void uxapp::GetMouse() {
         }
         if (!skip_mouse) {
             int x = -1, y = -1;
-            Get_XY(x, y);
-            if (Left_Pressed()) {
-                while (Left_Pressed()) idle(platform::IdleReason::InputWait);
-                Hide_mouse();
+            if (Left_Clicked(x, y)) {
                 if (frm && frm->in_sysbox(x, y)) return;
                 for (int i = 0; i < objnums; ++i) {
                     Tuxobj* o = inters[i];
