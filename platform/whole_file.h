@@ -1,0 +1,77 @@
+// The one way the programs write a file a user keeps (reports, result files,
+// remembered values, waveform files, captures, configuration files they
+// create): the text goes to a temporary file beside the target, and only
+// commit() puts it in the target's place, by rename, after everything has
+// reached the disk. A crash, a kill or a full disk at any instant leaves
+// either the previous file or the new one whole, never a short one.
+//
+// And the one way they read outside files (settings, scripts, help texts):
+// regular files only, with a size bound.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+class WholeFile {
+public:
+    // Opens a temporary file in the target's directory. `mode` is "w" (DOS
+    // text: "\n" written as CR LF) or "wb" (bytes as given).
+    explicit WholeFile(std::string path, const char* mode = "w");
+    // Without commit() the temporary file is removed and the target is left
+    // as it was.
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // The stream to write to; nullptr when the temporary file could not be
+    // created (error() says why).
+    std::FILE* get() const { return f_; }
+    explicit operator bool() const { return f_ != nullptr; }
+
+    // Flushes, checks every write, syncs and renames the temporary file over
+    // the target. False when anything failed (full disk, read-only
+    // directory, ...): the target then keeps its previous content and
+    // error() names the cause.
+    bool commit();
+    // Drops what was written; the target is left as it was.
+    void discard();
+
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string tmp_;
+    std::FILE* f_ = nullptr;
+    std::string error_;
+};
+
+// Writes `n` bytes as the whole new content of `path` (binary). False with
+// *err set (when given) on failure; the previous content then stays.
+bool write_whole_file(const std::string& path, const void* data, std::size_t n, std::string* err = nullptr);
+// The same for text in DOS text mode ("\n" → CR LF).
+bool write_whole_text(const std::string& path, const std::string& text, std::string* err = nullptr);
+
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Error };
+
+// Reads the whole of `path` into `out` when it is a regular file of at most
+// `max_bytes` bytes. Devices, directories and FIFOs are NotRegular (a
+// /dev/zero named as a settings file is refused, not read for ever).
+ReadStatus read_bounded_file(const std::string& path, std::size_t max_bytes, std::string& out);
+// One line of text for a status other than Ok, naming the file, in English
+// (console and log use).
+std::string read_status_text(ReadStatus s, const std::string& path, std::size_t max_bytes);
+
+// Opens `path` for reading like dos_fopen (text or binary mode), but only
+// when it is a regular file; nullptr otherwise (errno set: ENOENT, EISDIR or
+// EINVAL for a device or FIFO).
+std::FILE* open_regular(const char* path, const char* mode);
+
+// Whether new files can be created in `dir` (probes with a temporary file
+// that it removes again). The programs check the working directory before
+// a test instead of finding out after it.
+bool directory_writable(const std::string& dir = ".", std::string* err = nullptr);
+
+} // namespace platform

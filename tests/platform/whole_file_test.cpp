@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "scratch.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/whole_file.h"
+
+namespace {
+
+std::string raw_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int files_in(const std::filesystem::path& dir) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    return n;
+}
+
+TEST(WholeFile, TextIsWrittenWithCrLfAndReplacesTheTargetOnlyAtCommit) {
+    ScratchCwd cwd("whole-commit");
+    std::ofstream("report.txt") << "old";
+    {
+        platform::WholeFile f("report.txt");
+        ASSERT_TRUE(f);
+        std::fputs("line 1\nline 2\n", f.get());
+        EXPECT_EQ(raw_bytes("report.txt"), "old") << "the target changes only at commit";
+        ASSERT_TRUE(f.commit()) << f.error();
+    }
+    EXPECT_EQ(raw_bytes("report.txt"), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(files_in(cwd.path()), 1) << "no temporary file is left behind";
+}
+
+TEST(WholeFile, UncommittedWriteLeavesThePreviousFileAndNoTemporary) {
+    ScratchCwd cwd("whole-drop");
+    std::ofstream("prev.dat", std::ios::binary) << "previous";
+    {
+        platform::WholeFile f("prev.dat", "wb");
+        ASSERT_TRUE(f);
+        std::fputs("half", f.get());
+    } // e.g. the program was stopped before the write was complete
+    EXPECT_EQ(raw_bytes("prev.dat"), "previous");
+    EXPECT_EQ(files_in(cwd.path()), 1);
+}
+
+TEST(WholeFile, ReadOnlyDirectoryIsReportedAndNothingIsWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    ScratchCwd cwd("whole-ro");
+    std::filesystem::create_directory("ro");
+    ::chmod("ro", 0555);
+    EXPECT_FALSE(platform::directory_writable("ro"));
+    std::string err;
+    EXPECT_FALSE(platform::write_whole_text("ro/m.dat", "x\n", &err));
+    EXPECT_NE(err.find("ro/m.dat"), std::string::npos) << err;
+    ::chmod("ro", 0755);
+}
+
+[[noreturn]] void write_past_file_size_limit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = 4096;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    platform::WholeFile f("m.dat");
+    for (int i = 0; i < 2000; ++i) std::fputs("1.000000e+00 2.000000e+00\n", f.get());
+    std::exit(f.commit() ? 0 : 7);
+}
+
+// A full disk, made with a file-size limit in a child process: the write
+// fails at the flush, commit() says so and the old file stays whole.
+TEST(WholeFile, FullDiskFailsTheCommitAndKeepsTheOldFile) {
+    ScratchCwd cwd("whole-full");
+    std::ofstream("m.dat", std::ios::binary) << "previous run";
+    EXPECT_EXIT(write_past_file_size_limit(), ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(raw_bytes("m.dat"), "previous run");
+    EXPECT_EQ(files_in(cwd.path()), 1);
+}
+
+TEST(WholeFile, DirectoryAsTargetFailsAtCommit) {
+    ScratchCwd cwd("whole-dir");
+    std::filesystem::create_directory("taken");
+    std::string err;
+    EXPECT_FALSE(platform::write_whole_file("taken", "x", 1, &err));
+    EXPECT_TRUE(std::filesystem::is_directory("taken"));
+    EXPECT_EQ(files_in(cwd.path()), 1);
+}
+
+TEST(BoundedRead, OnlyRegularFilesWithinTheBoundAreRead) {
+    ScratchCwd cwd("bounded");
+    std::ofstream("ok.ini") << "TCH=0.8\n";
+    std::ofstream("big.ini") << std::string(5000, 'x');
+    std::filesystem::create_directory("dir.ini");
+    struct Case {
+        const char* path;
+        platform::ReadStatus want;
+    } cases[] = {
+        {"ok.ini", platform::ReadStatus::Ok},
+        {"missing.ini", platform::ReadStatus::Missing},
+        {"dir.ini", platform::ReadStatus::NotRegular},
+        {"/dev/zero", platform::ReadStatus::NotRegular},
+        {"big.ini", platform::ReadStatus::TooLarge},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(platform::read_bounded_file(c.path, 4096, out), c.want) << c.path;
+        if (c.want != platform::ReadStatus::Ok) {
+            EXPECT_TRUE(out.empty()) << c.path;
+            EXPECT_NE(platform::read_status_text(c.want, c.path, 4096).find(c.path), std::string::npos);
+        }
+    }
+    std::string out;
+    platform::read_bounded_file("ok.ini", 4096, out);
+    EXPECT_EQ(out, "TCH=0.8\n");
+    EXPECT_EQ(platform::open_regular("/dev/zero", "r"), nullptr);
+    EXPECT_EQ(platform::open_regular("dir.ini", "r"), nullptr);
+    std::FILE* f = platform::open_regular("ok.ini", "r");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+}
+
+} // namespace
