@@ -88,7 +88,19 @@ enum linput_result : int {
     LINPUT_RESIDUAL = 1,   // K20 residual current above twice the fault current
     LINPUT_LOAD = 2,       // advsim: load and fault current give no angle (asin argument > 1)
     LINPUT_UNDEFINED = 3,  // the impedances leave a sample undefined
+    LINPUT_VALUE = 4,      // a value of the block is not a number or beyond kBlockLimit
+    LINPUT_BREAKER_TIME = 5,     // ZΦ breaker time outside 0..1000 ms
+    LINPUT_CONVERSION_TIME = 6,  // conversion time outside 0..5000 ms
 };
+
+// Largest magnitude linput takes for any value of the block. Far beyond
+// anything a test set can output, and small enough that no product, float
+// conversion or tick count built from it can overflow.
+inline constexpr double kBlockLimit = 1e6;
+// The forms' limits that linput also holds, because the calculation turns
+// them into tick counts: breaker time (ZΦ) and conversion time, ms.
+inline constexpr double kBreakerTimeMax = 1000;
+inline constexpr double kConversionTimeMax = 5000;
 
 // Stored constants of the model.
 inline constexpr double kPi = 3.1415926;
@@ -230,6 +242,7 @@ private:
     struct two_phase_load { Real i_fault, phi, gam, v, th1d; };
     static two_phase_load loaded_two_phase(Real i, Real angle);
     static void refuse(int why, double value);
+    static void check_block(const test_para& p);
     // Run driver pieces.
     static void run_normal();
     static void run_conversion();

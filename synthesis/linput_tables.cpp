@@ -68,6 +68,33 @@ void calc<M>::xr1()
         bzz = bzz == 1 ? 2 : 1;
 }
 
+// Refuses a block the calculation cannot take: a value that is not a
+// number or beyond kBlockLimit, and the two times that become tick counts
+// outside the forms' ranges. Checked before anything is computed, so no
+// conversion to float or to an integer can overflow.
+template <class M>
+void calc<M>::check_block(const test_para& p)
+{
+    double values[] = {p.ii1, p.x1, p.r1, p.gu0, p.x0, p.r0, p.detim, p.ii0, 0, 0};
+    if constexpr (M::load) {
+        values[8] = p.il;
+        values[9] = p.gl;
+    }
+    for (double v : values) {
+        if (!std::isfinite(v) || std::abs(v) > kBlockLimit) {
+            refuse(LINPUT_VALUE, v);
+            return;
+        }
+    }
+    if (mode1 == 1 && !(p.r0 >= 0 && p.r0 <= kBreakerTimeMax)) {
+        refuse(LINPUT_BREAKER_TIME, p.r0);
+        return;
+    }
+    const bool conversion = (p.fsort & 0xFF) == 3 && (p.bzh & 0xFF) == 1;
+    if (conversion && !(p.detim >= 0 && p.detim <= kConversionTimeMax))
+        refuse(LINPUT_CONVERSION_TIME, p.detim);
+}
+
 template <class M>
 int calc<M>::linput_tables()
 {
@@ -78,6 +105,9 @@ int calc<M>::linput_tables()
 
     // 1. Local copy of the block; nominal voltage.
     const test_para p = s1_para;
+    check_block(p);
+    if (refusal != LINPUT_OK)
+        return refusal;
     uf = Real(57.78);
 
     // 2. Fault type and special phase (K3 always computes as phase A).

@@ -18,6 +18,15 @@ std::string refusal_text(int result, double value)
     case LINPUT_UNDEFINED:
         std::snprintf(buf, sizeof buf, "%s", GB("阻抗参数使故障量无定义，请修改！"));
         break;
+    case LINPUT_VALUE:
+        std::snprintf(buf, sizeof buf, GB("测试参数 %g 无效或超出计算范围！"), value);
+        break;
+    case LINPUT_BREAKER_TIME:
+        std::snprintf(buf, sizeof buf, GB("断路器动作时间 %.3fms 超出范围(0~1000ms)！"), value);
+        break;
+    case LINPUT_CONVERSION_TIME:
+        std::snprintf(buf, sizeof buf, GB("转换时间 %.3fms 超出范围(0~5000ms)！"), value);
+        break;
     default:
         buf[0] = '\0';
         break;

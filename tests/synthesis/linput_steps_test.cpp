@@ -198,6 +198,52 @@ TYPED_TEST(LinputSteps, ImpedancesThatLeaveAQuantityUndefinedAreRefused)
     EXPECT_EQ(compute<C>(p), LINPUT_UNDEFINED);
 }
 
+// Values no form can give (not a number, huge, times beyond the forms'
+// ranges) are refused before anything is computed: the tables stay as
+// they were and no conversion to float or to a tick count can overflow.
+TYPED_TEST(LinputSteps, ValuesTheCalculationCannotTakeAreRefusedBeforeComputing)
+{
+    using C = TypeParam;
+    using P = typename C::test_para;
+    const double nan = std::nan("");
+    struct Case { const char* what; int mode; void (*set)(P&, double); double v; int expected; };
+    const Case cases[] = {
+        {"current nan", 0, [](P& p, double v) { p.ii1 = v; }, nan, LINPUT_VALUE},
+        {"X infinite", 0, [](P& p, double v) { p.x1 = v; }, INFINITY, LINPUT_VALUE},
+        {"angle 1e10", 0, [](P& p, double v) { p.gu0 = v; }, 1e10, LINPUT_VALUE},
+        {"residual nan", 0, [](P& p, double v) { p.ii0 = v; }, nan, LINPUT_VALUE},
+        {"XR Kr 1e10", 0, [](P& p, double v) { p.r0 = v; }, 1e10, LINPUT_VALUE},
+        {"ZF breaker time 1e10", 1, [](P& p, double v) { p.r0 = v; }, 1e10, LINPUT_VALUE},
+        {"ZF breaker time 2000 ms", 1, [](P& p, double v) { p.r0 = v; }, 2000, LINPUT_BREAKER_TIME},
+        {"ZF breaker time -1 ms", 1, [](P& p, double v) { p.r0 = v; }, -1, LINPUT_BREAKER_TIME},
+        {"ZF breaker time 1000 ms", 1, [](P& p, double v) { p.r0 = v; }, 1000, LINPUT_OK},
+        {"conversion time nan", 0, [](P& p, double v) { p.bzh = 1; p.detim = v; }, nan, LINPUT_VALUE},
+        {"conversion time 6000 ms", 0, [](P& p, double v) { p.bzh = 1; p.detim = v; }, 6000, LINPUT_CONVERSION_TIME},
+        {"conversion time -2 ms", 0, [](P& p, double v) { p.bzh = 1; p.detim = v; }, -2, LINPUT_CONVERSION_TIME},
+        {"conversion time 5000 ms", 0, [](P& p, double v) { p.bzh = 1; p.detim = v; }, 5000, LINPUT_OK},
+        {"no conversion: time unused", 0, [](P& p, double v) { p.detim = v; }, 6000, LINPUT_OK},
+    };
+    for (const auto& c : cases) {
+        std::memset(C::dax, 0x5A, sizeof C::dax);
+        auto p = block<C>(3, 1, 5, 3, 1, 0, 0.5, 0.5);
+        p.detyp = 4;
+        c.set(p, c.v);
+        EXPECT_EQ(compute<C>(p, c.mode), c.expected) << c.what;
+        if (c.expected != LINPUT_OK) {
+            EXPECT_EQ(C::dax[0][0], 0x5A) << c.what << ": nothing computed";
+            EXPECT_FALSE(synthesis::refusal_text(c.expected, C::refusal_value).empty()) << c.what;
+        }
+    }
+    if constexpr (requires(P p) { p.il; }) {
+        auto p = block<C>(3, 1, 5, 3, 1, 0, 0.5, 0.5);
+        p.il = nan;
+        EXPECT_EQ(compute<C>(p), LINPUT_VALUE) << "load current nan";
+        p.il = 1;
+        p.gl = -INFINITY;
+        EXPECT_EQ(compute<C>(p), LINPUT_VALUE) << "load angle infinite";
+    }
+}
+
 TYPED_TEST(LinputSteps, UnknownFaultTypeComputesNothing)
 {
     using C = TypeParam;

@@ -4,54 +4,39 @@
 // the simulated one by default) without the screens: linput, lbegin, the
 // pre-fault output for `prefault` seconds, lsent. Prints the four lines of
 // "zzt.dat" on standard output; for mode xr and zf writes "m.dat" and
-// "zzt.dat" in the current directory as the forms would. A refused or
-// malformed input ends with status 2 and a message on standard error.
-#include <cerrno>
+// "zzt.dat" in the current directory as the forms would.
+//
+// Exit status: 0 the run completed and its files were written; 2 a value
+// the forms would refuse, a refused test or a configuration error (nothing
+// was output); 3 no test set on the parallel port; 4 the working directory
+// cannot take the waveform files (found before the test runs). Each comes
+// with one line on standard error.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "link/run_state.h"
+#include "link/wire.h"
 #include "platform/config.h"
 #include "platform/dos.h"
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
 #include "platform/machine.h"
+#include "platform/whole_file.h"
 #include "sim/attach.h"
 #include "synthesis/calc.h"
+#include "tools/faultline_run/run_request.h"
 
 namespace {
 
-int usage(const char* why)
-{
-    std::fprintf(stderr,
-                 "faultline-run: %s\n"
-                 "usage: faultline-run [--advsim] mode=xr|zf|auto fsort=N fphas=N ii1=A x1=.. r1=.. gu0=.. "
-                 "bityj=N x0=.. r0=.. bzh=N detim=ms detyp=N bzz=N ii0=A [il=A gl=deg] [prefault=s]\n",
-                 why);
-    return 2;
-}
+using faultline_run::RunRequest;
 
-bool parse_number(const std::string& text, double& out)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return errno == 0 && end && *end == '\0';
-}
+enum Status { kOk = 0, kRefused = 2, kNoTestSet = 3, kNotWritable = 4 };
 
 template <class C>
-int run(const std::map<std::string, double>& v, int mode, double prefault)
+int run(const RunRequest& req)
 {
-    auto get = [&](const char* key) {
-        auto it = v.find(key);
-        return it == v.end() ? 0.0 : it->second;
-    };
+    auto get = [&](const char* key) { return req.get(key); };
     typename C::test_para p{};
     p.fsort = static_cast<std::int16_t>(get("fsort"));
     p.fphas = static_cast<std::int16_t>(get("fphas"));
@@ -72,7 +57,7 @@ int run(const std::map<std::string, double>& v, int mode, double prefault)
         p.gl = get("gl");
     }
     C::s1_para = p;
-    seq::mode1 = static_cast<std::uint8_t>(mode);
+    seq::mode1 = static_cast<std::uint8_t>(req.mode);
 
     std::vector<std::uint8_t> record(seq::kRecordBytes, 0);
     seq::tdta = record.data();
@@ -81,76 +66,51 @@ int run(const std::map<std::string, double>& v, int mode, double prefault)
     if (r != synthesis::LINPUT_OK) {
         const std::string text = platform::gb2312_to_utf8(synthesis::refusal_text(r, C::refusal_value));
         std::fprintf(stderr, "faultline-run: test refused: %s\n", text.c_str());
-        return 2;
+        return kRefused;
     }
     C::lbegin();
-    delay(static_cast<unsigned>(prefault * 1000.0 + 0.5));
+    delay(static_cast<unsigned>(req.prefault * 1000.0 + 0.5));
     C::lsent();
     seq::tdta = nullptr;
     seq::pdta = nullptr;
     for (int ph = 0; ph < 3; ++ph)
         std::printf("%f %f %f\n", C::tt[ph], C::tt[ph + 3], C::tt[ph + 6]);
     std::printf("%f\n", 0.0008);
-    return 0;
+    return kOk;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool advsim = false;
-    int mode = 0;
-    double prefault = 1.0;
-    std::map<std::string, double> values;
-    static const char* const kKeys[] = {"fsort", "fphas", "ii1", "x1",    "r1",    "gu0",  "bityj", "x0",
-                                        "r0",    "bzh",   "detim", "detyp", "bzz", "ii0"};
-    for (int a = 1; a < argc; ++a) {
-        const std::string arg = argv[a];
-        if (arg == "--advsim") {
-            advsim = true;
-            continue;
-        }
-        const auto eq = arg.find('=');
-        if (eq == std::string::npos)
-            return usage(("not KEY=VALUE: " + arg).c_str());
-        const std::string key = arg.substr(0, eq), val = arg.substr(eq + 1);
-        if (key == "mode") {
-            if (val == "xr") mode = 0;
-            else if (val == "zf") mode = 1;
-            else if (val == "auto") mode = 2;
-            else return usage(("mode must be xr, zf or auto: " + val).c_str());
-            continue;
-        }
-        double number = 0;
-        if (!parse_number(val, number))
-            return usage(("not a number: " + arg).c_str());
-        if (key == "prefault") {
-            if (number < 0 || number > 3600)
-                return usage("prefault must be 0 to 3600 seconds");
-            prefault = number;
-            continue;
-        }
-        bool known = false;
-        for (const char* k : kKeys) known = known || key == k;
-        if (key == "il" || key == "gl") known = true;
-        if (!known)
-            return usage(("unknown key: " + key).c_str());
-        values[key] = number;
+    RunRequest req;
+    if (const std::string why = faultline_run::parse_run_request(argc, argv, req); !why.empty()) {
+        std::fprintf(stderr, "faultline-run: %s\n%s", why.c_str(), faultline_run::kUsage);
+        return kRefused;
     }
-    if (!advsim && (values.count("il") || values.count("gl")))
-        return usage("il and gl need --advsim");
+    // The manual forms write their waveform files here: a directory that
+    // cannot take them is found now, not after the test.
+    std::string error;
+    if (req.mode != 2 && !platform::directory_writable(".", &error)) {
+        std::fprintf(stderr, "faultline-run: the waveform files cannot be written: %s\n", error.c_str());
+        return kNotWritable;
+    }
 
     platform::Config cfg;
     if (!platform::read_config(cfg))
-        return 2;
+        return kRefused;
     // No screen: the test set is the only device that matters.
     cfg.display = platform::Config::Display::Headless;
     if (!platform::boot(cfg))
-        return 2;
+        return kRefused;
     graphics::select_backend(graphics::Backend::Headless);
     if (!sim::attach_devices(cfg))
-        return 2;
-    const int status = advsim ? run<adv::calc>(values, mode, prefault) : run<wt::calc>(values, mode, prefault);
+        return kRefused;
+    int status = kNoTestSet;
+    if (lpt::probe())
+        status = req.advsim ? run<adv::calc>(req) : run<wt::calc>(req);
+    else
+        std::fprintf(stderr, "faultline-run: no test set on the parallel port (FAULTLINE_LPT)\n");
     std::fflush(stdout);
     sim::detach_devices();
     platform::shutdown();

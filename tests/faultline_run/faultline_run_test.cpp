@@ -1,0 +1,90 @@
+// faultline-run as a user runs it: its exit status and its files for a good
+// run, a refused value, no test set and a directory that cannot take the
+// waveform files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kK1 = "mode=xr fsort=3 fphas=2 ii1=5 x1=2 r1=1 x0=0.67 r0=0.67 prefault=0.1";
+
+class FaultlineRun : public ::testing::Test {
+protected:
+    // Runs the tool in the scratch directory; `before` runs in the same shell
+    // first. Returns the exit status.
+    int run(const std::string& args, const std::string& env = "", const std::string& before = "")
+    {
+        const std::string exe = std::string(FAULTLINE_BINARY_DIR) + "/bin/faultline-run";
+        const std::string out = (dir_.path() / "out.txt").string(), err = (dir_.path() / "err.txt").string();
+        const std::string cmd = "cd '" + dir_.path().string() + "' && " + before +
+                                " env -u DISPLAY -u WAYLAND_DISPLAY FAULTLINE_DISPLAY=headless FAULTLINE_CLOCK=virtual " +
+                                env + " '" + exe + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream f(dir_.path() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    bool exists(const std::string& name) const { return fs::exists(dir_.path() / name); }
+
+    ScratchCwd dir_{"faultline-run"};
+};
+
+TEST_F(FaultlineRun, CompletedRunWritesItsFilesAndEndsWithZero)
+{
+    EXPECT_EQ(run(kK1), 0) << read("err.txt");
+    EXPECT_TRUE(exists("m.dat"));
+    EXPECT_EQ(read("zzt.dat").size(), read("out.txt").size() + 4) << "the same four lines, CR LF";
+}
+
+TEST_F(FaultlineRun, RefusedValuesEndWithTwoNamingTheKeyAndOutputNothing)
+{
+    struct Case { const char* args; const char* key; };
+    const Case cases[] = {
+        {"mode=xr fsort=0 fphas=1", "fsort"},
+        {"mode=xr fsort=2.7 fphas=1", "fsort"},
+        {"mode=xr fsort=2 fphas=9", "fphas"},
+        {"mode=xr fsort=3 fphas=1 prefault=nan", "prefault"},
+        {"mode=zf fsort=1 fphas=1 ii1=5 x1=2 r1=80 r0=1e10", "r0"},
+        {"mode=xr fsort=3 fphas=1 bzh=1 detyp=4 detim=nan", "detim"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args;
+        EXPECT_NE(read("err.txt").find(c.key), std::string::npos) << c.args << ": " << read("err.txt");
+        EXPECT_TRUE(read("out.txt").empty()) << c.args;
+        EXPECT_FALSE(exists("m.dat")) << c.args;
+    }
+}
+
+TEST_F(FaultlineRun, NoTestSetEndsNonZero)
+{
+    EXPECT_EQ(run(kK1, "FAULTLINE_LPT=none"), 3);
+    EXPECT_NE(read("err.txt").find("no test set"), std::string::npos) << read("err.txt");
+    EXPECT_FALSE(exists("m.dat"));
+}
+
+// A working directory that can take no file (here one that has been
+// removed, which stops root as well) is found before any output.
+TEST_F(FaultlineRun, UnwritableDirectoryIsFoundBeforeTheTest)
+{
+    const fs::path gone = dir_.path() / "gone";
+    fs::create_directories(gone);
+    EXPECT_EQ(run(kK1, "", "cd gone && rmdir ../gone &&"), 4);
+    EXPECT_NE(read("err.txt").find("cannot be written"), std::string::npos) << read("err.txt");
+    EXPECT_TRUE(read("out.txt").empty()) << "no test was run";
+}
+
+} // namespace
