@@ -3,13 +3,16 @@
 #   ./faultline.sh run    install what is missing, build, prepare the run
 #                         directory and start the main job
 #   ./faultline.sh test   the same set-up, then all tests (plain build and a
-#                         build with AddressSanitizer/UndefinedBehaviorSanitizer)
+#                         build with AddressSanitizer/UndefinedBehaviorSanitizer),
+#                         then a short run of every fuzz harness (clang build;
+#                         FUZZ_SECONDS per harness, default 20)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev unifont console-setup-linux)
+          libsdl2-dev libpng-dev unifont console-setup-linux
+          clang libclang-rt-14-dev)
 
 install_packages() {
     local missing=()
@@ -27,10 +30,14 @@ install_packages() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# build DIR [CMAKE_OPTION...] [-- TARGET...]
 build() {
     local dir=$1; shift
-    cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs"
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+    cmake --build "$dir" -j"$jobs" "${targets[@]}"
 }
 
 case "${1:-}" in
@@ -51,6 +58,10 @@ test)
     build "$top/build-asan" -DFAULTLINE_SANITIZE=ON -DFAULTLINE_BENCH=OFF
     (cd "$top/build-asan" && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$jobs")
+    # Only the harnesses and the libraries they need.
+    build "$top/build-fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DFAULTLINE_FUZZ=ON -- fuzzers
+    "$top/fuzz/run_fuzzers.sh" "$top/build-fuzz" "${FUZZ_SECONDS:-20}"
     ;;
 *)
     echo "usage: $0 run | test" >&2

@@ -72,3 +72,39 @@ function(faultline_tests name)
   target_compile_definitions(${name} PRIVATE FAULTLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" FAULTLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# faultline_fuzzer(NAME SOURCES file... DEPS target...) — one fuzz harness:
+# sources that define LLVMFuzzerTestOneInput, linked with the libraries the
+# parser lives in. Its seed corpus is fuzz/corpus/NAME (required), the inputs
+# that once failed are fuzz/regressions/NAME (optional).
+#   FAULTLINE_FUZZ=ON (clang): the libFuzzer program fuzz/bin/NAME, built by
+#     the target `fuzzers` and run by fuzz/run_fuzzers.sh.
+#   otherwise: the replay program fuzz/replay/NAME and the test
+#     fuzz_replay.NAME, which runs the harness on every corpus and regression
+#     input, so a fixed fault stays fixed in the ordinary test builds.
+function(faultline_fuzzer name)
+  cmake_parse_arguments(FL "" "" "SOURCES;DEPS" ${ARGN})
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  set(regressions ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "fuzz harness ${name}: seed corpus folder fuzz/corpus/${name} is missing")
+  endif()
+  set(srcs)
+  foreach(s ${FL_SOURCES})
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/${s})
+  endforeach()
+  set(target fuzz_${name})
+  add_executable(${target} ${srcs})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
+  if(FAULTLINE_FUZZ)
+    target_link_libraries(${target} PRIVATE faultline_fuzz_support ${FL_DEPS})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/bin)
+    add_dependencies(fuzzers ${target})
+  else()
+    target_link_libraries(${target} PRIVATE faultline_fuzz_support faultline_fuzz_replay ${FL_DEPS})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/replay)
+    add_test(NAME fuzz_replay.${name} COMMAND ${target} ${corpus} ${regressions})
+  endif()
+endfunction()
