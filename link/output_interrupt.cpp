@@ -56,18 +56,20 @@ void remove(const link_profile& p)
 
 bool installed() { return g_active_stop.load() != nullptr; }
 
-void whole_group_tick(const link_profile& p)
+void tick(std::uint8_t switch_byte, std::uint8_t run, void (*send)())
 {
-    switch_byte_out(switch_byte(p));
+    switch_byte_out(switch_byte);
     if (_swon.load(std::memory_order_relaxed) == 1) {
-        data(swon_time >= 1 ? kRun : kStart);
+        data(swon_time >= 1 ? run : kStart);
         control(kIdle);
     }
     long_strobe();
-    seq::SendDA();
+    send();
     outportb(0x20, 0x20);
     enable();
 }
+
+void whole_group_tick(const link_profile& p) { tick(switch_byte(p), kRun, &seq::SendDA); }
 
 } // namespace lpt
 

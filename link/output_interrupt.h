@@ -2,6 +2,7 @@
 // whole-group tests, and the safe stop that removes the routine whenever the
 // program ends while it is installed.
 #pragma once
+#include <cstdint>
 #include "link/wire.h"
 #include "platform/interrupts.h"
 
@@ -19,8 +20,15 @@ void remove(const link_profile& p);
 // Whether an output routine is installed (between install and remove).
 bool installed();
 
-// One tick of wholetest's and advsim's output routine: switch byte, command
-// byte, long strobe, the sequencer, end of interrupt.
+// One tick of an output routine, in the fixed order: switch byte, command
+// byte while the output runs (the start command during the first output
+// cycle, `run` after it), long strobe, the program's DA step `send`, end of
+// interrupt. The programs' routines differ only in the switch byte, the run
+// command and the DA step.
+void tick(std::uint8_t switch_byte, std::uint8_t run, void (*send)());
+
+// One tick of wholetest's and advsim's output routine: tick() with the
+// program's switch byte, the run command 0x8A and the sequencer.
 void whole_group_tick(const link_profile& p);
 
 } // namespace lpt

@@ -67,6 +67,11 @@ void InitAll()
     _isendda = 0;
     _bitbeg = 0;
     _over = 0;
+    _wait_state = 0;
+    std::memset(_para, 0, sizeof _para);
+    pre_fault_tm = 0;
+    trip_flg = 0;
+    kgl = 0;
     bool failed = false;
     for (std::uint8_t** b : kBuffers) {
         *b = new (std::nothrow) std::uint8_t[100];
@@ -92,6 +97,16 @@ void InitAll()
     suma = 0;
     sumb = 0;
     sumc = 0;
+}
+
+void send_dap_codes()
+{
+    const std::uint16_t at = _isendda;
+    for (const auto* d : {&_dap0, &_dap1, &_dap2, &_dap3, &_dap4, &_dap5}) {
+        const std::uint8_t* b = *d;
+        lpt::da_form_a(b ? b[at] : 0x80);
+        lpt::da_form_a(b ? b[at + 1] : 0x00);
+    }
 }
 
 void DeleAll()

@@ -30,6 +30,14 @@ inline isr_shared<std::uint16_t> _wait_state; // 1 = keep replaying the pre-faul
 inline isr_shared<std::uint8_t> _over;        // the last block has been played
 // Accumulators of the interrupt routines of replay and the slip test.
 inline isr_shared<long> suma, sumb, sumc;
+// Contact debounce of the slip test's routine: ticks with a changed contact
+// still to come before the trip counts, the trip once confirmed, and the
+// status register of the current tick.
+inline isr_shared<std::int16_t> pre_fault_tm;
+inline isr_shared<std::uint8_t> trip_flg;
+inline isr_shared<std::uint8_t> kgl;
+// Parameter area of the program on this link.
+inline std::uint8_t _para[64];
 
 // Installs `handler` on IRQ0 (interrupts left disabled, as in_f does).
 void in_f(platform::interrupt_routine handler);
@@ -43,5 +51,16 @@ void edac();
 // with status 1 when it can be neither read nor created.
 unsigned read_freq_arg();
 
+// Sends the code at byte _isendda of each of _dap0 ... _dap5 (UA ... IC),
+// high byte then low byte, each in DA form A: the DA step the routines of
+// replay and the slip test share. A channel without a buffer sends zero.
+void send_dap_codes();
+
+// Sets the link's state to zero (ports, run flags, counters, block number,
+// end flag, wait state, the parameter area, the contact debounce, the
+// accumulators and the six buffer pointers) and allocates the twelve output
+// buffers and six value arrays, all zeroed. An allocation failure prints
+// "Error Alloc", waits for a key and goes on.
 void InitAll();
+// Releases the eighteen blocks.
 void DeleAll();

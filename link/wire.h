@@ -30,7 +30,8 @@ inline constexpr std::uint8_t kSelectIn = 0x06;  // second DA pulse
 // Command bytes.
 inline constexpr std::uint8_t kReset = 0x35;
 inline constexpr std::uint8_t kStart = 0xE9;
-inline constexpr std::uint8_t kRun = 0x8A;
+inline constexpr std::uint8_t kRun = 0x8A;          // run, whole-group tests
+inline constexpr std::uint8_t kRunPortgene = 0xCA;  // run, replay and slip test
 
 void data(std::uint8_t b);
 void control(std::uint8_t b);

@@ -4,6 +4,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/machine.h"
 #include "sim/attach.h"
+#include "sim/test_set.h"
 
 bool boot_pc() {
     platform::Config cfg;
@@ -13,6 +14,10 @@ bool boot_pc() {
                                                                  : graphics::Backend::Headless;
     if (!graphics::select_backend(backend)) return false;
     return sim::attach_devices(cfg);
+}
+
+void set_test_set_full_scale(double volts, double amps) {
+    if (sim::TestSet* t = sim::test_set()) t->set_full_scale({volts, amps});
 }
 
 void release_pc_devices() { sim::detach_devices(); }

@@ -7,6 +7,10 @@
 // status 2, nothing drawn).
 bool boot_pc();
 
+// Sets the full scales (peak volts and amperes of the DA code) the
+// simulated test set converts with; nothing without a simulated test set.
+void set_test_set_full_scale(double volts, double amps);
+
 // Releases the parallel-port device (closing an open capture) at the end
 // of a program, once the output has stopped.
 void release_pc_devices();

@@ -15,6 +15,8 @@ const char* const menu_shell_name = "_pvk.exe";
 int run_entry(const EntryRules& rules, int argc, char** argv, void (*dispatch)(char mode)) {
     if (argc < rules.min_args) return 0;
     if (!boot_pc()) return 2;
+    if (rules.full_scale_volts > 0.0 && rules.full_scale_amps > 0.0)
+        set_test_set_full_scale(rules.full_scale_volts, rules.full_scale_amps);
 
     int driver = DETECT, mode = 0;
     initgraph(&driver, &mode, "");

@@ -21,6 +21,11 @@ struct EntryRules {
     int shell_min_args = 3;
     // Mouse reset once more after a failed start of the menu shell.
     bool mouse_reset_after_failed_exec = false;
+    // Peak volts and amperes of the DA code's full scale that the program's
+    // output uses; the simulated test set converts with them. 0 keeps the
+    // test set's own (those of the whole-group tests).
+    double full_scale_volts = 0.0;
+    double full_scale_amps = 0.0;
 };
 
 // Runs one program: start-up, the mode screen chosen by `dispatch` (called
