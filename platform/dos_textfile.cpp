@@ -54,12 +54,17 @@ ssize_t text_read(void* cookie, char* buf, size_t size) {
     return static_cast<ssize_t>(out);
 }
 
+// The converted chunk goes to the file at once: a flush of the text stream
+// reaches the file (and a write error shows there), not only its close.
 ssize_t text_write(void* cookie, const char* buf, size_t size) {
     auto* f = static_cast<TextFile*>(cookie);
+    std::string out;
+    out.reserve(size + size / 8);
     for (size_t i = 0; i < size; ++i) {
-        if (buf[i] == '\n' && std::fputc('\r', f->raw) == EOF) return i == 0 ? -1 : static_cast<ssize_t>(i);
-        if (std::fputc(buf[i], f->raw) == EOF) return i == 0 ? -1 : static_cast<ssize_t>(i);
+        if (buf[i] == '\n') out += '\r';
+        out += buf[i];
     }
+    if (std::fwrite(out.data(), 1, out.size(), f->raw) != out.size() || std::fflush(f->raw) != 0) return -1;
     return static_cast<ssize_t>(size);
 }
 

@@ -53,6 +53,23 @@ TEST(DosTextFile, WritesLineEndsAsCrLf) {
     EXPECT_EQ(raw_bytes(path), "kr_in=1\r\na\r\nb");
 }
 
+TEST(DosTextFile, FlushReachesTheFileAndReportsAFullDisk) {
+    const std::string path = temp_path("crlf_flush.txt");
+    std::FILE* f = platform::dos_fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a\n", f);
+    ASSERT_EQ(std::fflush(f), 0);
+    EXPECT_EQ(raw_bytes(path), "a\r\n");  // before the close
+    std::fclose(f);
+
+    std::FILE* full = platform::dos_fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::fputs("lost\n", full);
+    EXPECT_NE(std::fflush(full), 0);
+    EXPECT_NE(std::ferror(full), 0);
+    std::fclose(full);
+}
+
 TEST(DosTextFile, AppendCreatesAndExtends) {
     const std::string path = temp_path("crlf_append.txt");
     std::remove(path.c_str());
