@@ -28,8 +28,11 @@ inline isr_shared<std::uint8_t> _ksendda;     // ticks sent in the block, 0..49
 inline isr_shared<std::uint16_t> _isendda;    // byte index in the block's buffers
 inline isr_shared<std::uint16_t> _wait_state; // 1 = keep replaying the pre-fault block
 inline isr_shared<std::uint8_t> _over;        // the last block has been played
-// Accumulators of the interrupt routines of replay and the slip test.
-inline isr_shared<long> suma, sumb, sumc;
+// Accumulators of the interrupt routines of replay and the slip test. suma
+// is the slip test's overload sum of squared current (A² per whole second):
+// a double, so that fractional currents are summed as they are.
+inline isr_shared<double> suma;
+inline isr_shared<long> sumb, sumc;
 // Contact debounce of the slip test's routine: ticks with a changed contact
 // still to come before the trip counts, the trip once confirmed, and the
 // status register of the current tick.

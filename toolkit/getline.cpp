@@ -94,11 +94,16 @@ int getline(int x, int y, const char* prompt, char* out, int save) {
 }
 
 namespace {
+// Asks for a file name; false when nothing was entered.
+bool ask_name(int x, int y, char (&name)[30]) { return getline(x, y, GB("请输入文件名："), name, 1) != 0; }
+
+void refuse_name() { _msg(GB("错误"), GB("请检查输入文件名是否合法！"), GB("(Y)是的"), GB("(N)取消")); }
+
 std::FILE* ask_and_open(int x, int y, int binary, const char* binary_mode, const char* text_mode) {
     char name[30];
-    if (!getline(x, y, GB("请输入文件名："), name, 1)) return nullptr;
+    if (!ask_name(x, y, name)) return nullptr;
     std::FILE* f = platform::dos_fopen(name, binary ? binary_mode : text_mode);
-    if (!f) _msg(GB("错误"), GB("请检查输入文件名是否合法！"), GB("(Y)是的"), GB("(N)取消"));
+    if (!f) refuse_name();
     return f;
 }
 } // namespace
@@ -106,3 +111,20 @@ std::FILE* ask_and_open(int x, int y, int binary, const char* binary_mode, const
 std::FILE* GetFile(int x, int y, int binary) { return ask_and_open(x, y, binary, "rb", "r"); }
 
 std::FILE* PutFile(int x, int y, int binary) { return ask_and_open(x, y, binary, "w+b", "w+"); }
+
+std::unique_ptr<platform::WholeFile> PutWholeFile(int x, int y, int binary) {
+    char name[30];
+    if (!ask_name(x, y, name)) return nullptr;
+    auto f = std::make_unique<platform::WholeFile>(name, binary ? "wb" : "w");
+    if (!*f) {
+        refuse_name();
+        return nullptr;
+    }
+    return f;
+}
+
+bool CommitWholeFile(platform::WholeFile& f) {
+    if (f.commit()) return true;
+    _msg(GB("错误"), GB("文件写入失败，未能保存！"), GB("(Y)是的"), GB("(N)取消"));
+    return false;
+}

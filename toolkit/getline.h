@@ -1,6 +1,8 @@
 // One-line text entry dialog and the file-name dialogs built on it.
 #pragma once
 #include <cstdio>
+#include <memory>
+#include "platform/whole_file.h"
 #include "toolkit/objects.h"
 
 // The dialog screen: a text field and the buttons "确认" and "取消".
@@ -28,3 +30,13 @@ int getline(int x, int y, const char* prompt, char* out, int save);
 std::FILE* GetFile(int x, int y, int binary);
 // As GetFile, creating or emptying the file for reading and writing.
 std::FILE* PutFile(int x, int y, int binary);
+
+// As PutFile for a file the user keeps: the name is asked the same way, and
+// the file is a whole file (temporary beside the target, put in place by
+// CommitWholeFile). Null when nothing was entered, or after the same error
+// box when the file cannot be created there.
+std::unique_ptr<platform::WholeFile> PutWholeFile(int x, int y, int binary);
+// Puts the written file in place; when that fails (full disk, ...) the
+// target keeps its previous content, the error box says the file was not
+// saved, and the result is false.
+bool CommitWholeFile(platform::WholeFile& f);

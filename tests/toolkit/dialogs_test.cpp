@@ -136,6 +136,34 @@ TEST_F(Dialogs, GetFileAndPutFile) {
     EXPECT_EQ(content, "a\r\n");
 }
 
+// A kept file asked for by name: nothing reaches the name before the commit;
+// a name that cannot be created gets the error box; a commit that fails
+// says so instead of leaving a short file.
+TEST_F(Dialogs, PutWholeFileWritesOnlyOnCommitAndReportsAFailedCommit) {
+    script("key Enter\ntext kept.txt\nkey Enter\nkey Tab\nkey Enter\n");
+    auto f = PutWholeFile(150, 120, 0);
+    ASSERT_NE(f, nullptr);
+    std::fputs("a\n", f->get());
+    EXPECT_FALSE(std::filesystem::exists("kept.txt"));
+    EXPECT_TRUE(CommitWholeFile(*f));
+    std::ifstream in("kept.txt", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "a\r\n");
+
+    script("key Enter\ntext no/such/dir\nkey Enter\nkey Tab\nkey Enter\nwait 0.01\nkey y\n");
+    EXPECT_EQ(PutWholeFile(150, 120, 0), nullptr);
+    EXPECT_FALSE(key_left()) << "the error box took its key";
+
+    std::filesystem::create_directory("taken");
+    script("key Enter\ntext taken\nkey Enter\nkey Tab\nkey Enter\n");
+    f = PutWholeFile(150, 120, 1);
+    ASSERT_NE(f, nullptr);
+    std::fputs("b", f->get());
+    script("wait 0.01\n" + shot_cmd("commit_failed") + "key y\n");
+    EXPECT_FALSE(CommitWholeFile(*f));
+    EXPECT_TRUE(std::filesystem::is_directory("taken"));
+    EXPECT_FALSE(key_left());
+}
+
 TEST(HelpLines, CutBy62BytesAndKeepEmptyLines) {
     std::string l62(62, 'a'), l130(130, 'b');
     struct Case {
