@@ -158,15 +158,20 @@ ReadStatus read_bounded_file(const std::string& path, std::size_t max_bytes, std
     return ReadStatus::Ok;
 }
 
-std::string read_status_text(ReadStatus s, const std::string& path, std::size_t max_bytes) {
+std::string read_status_reason(ReadStatus s, std::size_t max_bytes) {
     switch (s) {
     case ReadStatus::Ok: return {};
-    case ReadStatus::Missing: return path + ": no such file";
-    case ReadStatus::NotRegular: return path + ": not a regular file";
-    case ReadStatus::TooLarge: return path + ": larger than " + std::to_string(max_bytes) + " bytes";
+    case ReadStatus::Missing: return "no such file";
+    case ReadStatus::NotRegular: return "not a regular file";
+    case ReadStatus::TooLarge: return "larger than " + std::to_string(max_bytes) + " bytes";
     case ReadStatus::Error: break;
     }
-    return path + ": cannot be read";
+    return "cannot be read";
+}
+
+std::string read_status_text(ReadStatus s, const std::string& path, std::size_t max_bytes) {
+    if (s == ReadStatus::Ok) return {};
+    return path + ": " + read_status_reason(s, max_bytes);
 }
 
 bool directory_writable(const std::string& dir, std::string* err) {

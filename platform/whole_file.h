@@ -63,6 +63,8 @@ ReadStatus read_bounded_file(const std::string& path, std::size_t max_bytes, std
 // One line of text for a status other than Ok, naming the file, in English
 // (console and log use).
 std::string read_status_text(ReadStatus s, const std::string& path, std::size_t max_bytes);
+// The same without the file's name ("not a regular file", ...).
+std::string read_status_reason(ReadStatus s, std::size_t max_bytes);
 
 // Opens `path` for reading like dos_fopen (text or binary mode), but only
 // when it is a regular file; nullptr otherwise (errno set: ENOENT, EISDIR or

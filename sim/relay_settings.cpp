@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/config.h"
+#include "platform/whole_file.h"
 
 namespace sim {
 namespace {
+
+// A settings file is a few hundred bytes; a larger one is not a settings
+// file (and a device such as /dev/zero is refused before it is read).
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 std::string_view trim(std::string_view s)
 {
@@ -138,17 +141,16 @@ SettingsResult parse_relay_settings(std::string_view text)
 
 SettingsResult read_relay_settings(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    const platform::ReadStatus st = platform::read_bounded_file(path, kMaxSettingsBytes, text);
+    if (st != platform::ReadStatus::Ok) {
         SettingsResult r;
         r.ok = false;
-        r.message = "cannot open the relay settings file";
+        r.message = "the relay settings file: " + platform::read_status_reason(st, kMaxSettingsBytes);
         r.path = path;
         return r;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    SettingsResult r = parse_relay_settings(all.str());
+    SettingsResult r = parse_relay_settings(text);
     r.path = path;
     return r;
 }

@@ -47,8 +47,9 @@ struct SettingsResult {
 // Parses the text of a settings file.
 SettingsResult parse_relay_settings(std::string_view text);
 
-// Reads and parses a settings file; a file that cannot be opened is an error
-// on line 0.
+// Reads and parses a settings file; a file that cannot be read, is not a
+// regular file (a directory, a device) or is larger than a settings file
+// can be is an error on line 0.
 SettingsResult read_relay_settings(const std::string& path);
 
 // The settings the relay starts with: the file named by FAULTLINE_RELAY, else

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
+#include "platform/whole_file.h"
 #include "toolkit/dialog_keys.h"
 #include "toolkit/libs.h"
 #include "toolkit/uxhz.h"
@@ -20,16 +21,15 @@ constexpr int kReturn = -101, kScrollUp = 101, kScrollDown = 102;
 // Screen lines after the first one shown.
 constexpr int kPage = 16;
 
+// Help texts are a few pages; a larger file is not one.
+constexpr std::size_t kMaxHelpTextBytes = 1024 * 1024;
+
+// The help text, or nothing when there is none (no name, a missing file,
+// a directory or device named in "help.ini", a file beyond the bound).
 std::string read_file(const char* name) {
     std::string text;
-    if (!name) return text;
-    std::FILE* f = std::fopen(name, "rb");
-    if (!f) return text;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
+    if (name && platform::read_bounded_file(name, kMaxHelpTextBytes, text) == platform::ReadStatus::Ok) return text;
+    return {};
 }
 } // namespace
 

@@ -1,12 +1,14 @@
 // The window frame and the application (screen) with its event loop.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "link/link_state.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics.h"
+#include "platform/whole_file.h"
 #include "toolkit/dialog_keys.h"
 #include "toolkit/help.h"
 #include "toolkit/libs.h"
@@ -18,6 +20,8 @@ namespace {
 using namespace bios_key;
 // Screen save file written around the help window.
 constexpr const char* kScreenSave = "~tmp.scr";
+// "help.ini" is a short list of names; a larger file is not one.
+constexpr std::size_t kMaxHelpIniBytes = 64 * 1024;
 
 void copy_text(char* dst, std::size_t size, const char* src) {
     if (!src) src = "";
@@ -64,20 +68,21 @@ bool frame::in_sysbox(int x, int y) const {
 
 char* ux_help_lookup(const char* name) {
     if (!name) return nullptr;
-    std::FILE* f = std::fopen("help.ini", "r");
-    if (!f) return nullptr;
+    std::string text;
+    if (platform::read_bounded_file("help.ini", kMaxHelpIniBytes, text) != platform::ReadStatus::Ok) return nullptr;
+    // Words separated by white space: a help name, then its file's name.
+    const char* p = text.c_str();
     char word[80];
-    char* found = nullptr;
-    while (std::fscanf(f, "%79s", word) == 1) {
+    int used = 0;
+    while (std::sscanf(p, "%79s%n", word, &used) == 1) {
+        p += used;
         if (strcasecmp(word, name) != 0) continue;
-        if (std::fscanf(f, "%79s", word) == 1) {
-            found = new char[std::strlen(word) + 1];
-            std::strcpy(found, word);
-        }
-        break;
+        if (std::sscanf(p, "%79s", word) != 1) return nullptr;
+        char* found = new char[std::strlen(word) + 1];
+        std::strcpy(found, word);
+        return found;
     }
-    std::fclose(f);
-    return found;
+    return nullptr;
 }
 
 // ---- uxapp ---------------------------------------------------------------

@@ -54,15 +54,25 @@ TEST(WholeFile, UncommittedWriteLeavesThePreviousFileAndNoTemporary) {
     EXPECT_EQ(files_in(cwd.path()), 1);
 }
 
-TEST(WholeFile, ReadOnlyDirectoryIsReportedAndNothingIsWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// A directory that takes no new file: read-only by its permissions (which
+// root ignores), or one that has been removed (which stops root as well).
+TEST(WholeFile, DirectoryThatTakesNoFileIsReportedAndNothingIsWritten) {
     ScratchCwd cwd("whole-ro");
     std::filesystem::create_directory("ro");
+    std::filesystem::create_directory("gone");
     ::chmod("ro", 0555);
-    EXPECT_FALSE(platform::directory_writable("ro"));
-    std::string err;
-    EXPECT_FALSE(platform::write_whole_text("ro/m.dat", "x\n", &err));
-    EXPECT_NE(err.find("ro/m.dat"), std::string::npos) << err;
+    std::filesystem::remove("gone");
+    for (const char* dir : {"ro", "gone"}) {
+        if (std::string(dir) == "ro" && ::geteuid() == 0) continue;
+        EXPECT_FALSE(platform::directory_writable(dir)) << dir;
+        std::string err;
+        const std::string target = std::string(dir) + "/m.dat";
+        EXPECT_FALSE(platform::write_whole_text(target, "x\n", &err)) << dir;
+        EXPECT_NE(err.find(target), std::string::npos) << err;
+        platform::WholeFile f(target);
+        EXPECT_FALSE(f) << dir;
+        EXPECT_FALSE(f.commit()) << dir;
+    }
     ::chmod("ro", 0755);
 }
 

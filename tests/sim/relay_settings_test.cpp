@@ -138,6 +138,33 @@ TEST_F(RelaySettingsSource, NamedFileThenRelayIniThenDefaults)
     EXPECT_NE(sim::describe_settings_error(r).find("missing.ini"), std::string::npos);
 }
 
+// Only a regular file of a settings file's size is read: a directory named
+// relay.ini is not taken for the defaults, and a device is not read for ever.
+TEST_F(RelaySettingsSource, WhatIsNotASettingsFileIsAnErrorNamingIt)
+{
+    std::filesystem::create_directory("dir.ini");
+    write("huge.ini", std::string(100 * 1024, '#'));
+    struct Case { const char* relay; const char* reason; };
+    const Case cases[] = {
+        {"dir.ini", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"huge.ini", "larger than"},
+        {"missing.ini", "no such file"},
+    };
+    for (const auto& c : cases) {
+        platform::Config cfg;
+        cfg.relay = c.relay;
+        const sim::SettingsResult r = sim::load_relay_settings(cfg);
+        EXPECT_FALSE(r.ok) << c.relay;
+        const std::string text = sim::describe_settings_error(r);
+        EXPECT_EQ(text.rfind(c.relay, 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+    // The same for "relay.ini" in the current directory.
+    std::filesystem::create_directory("relay.ini");
+    EXPECT_FALSE(sim::load_relay_settings(platform::Config{}).ok) << "a directory is not the defaults";
+}
+
 // The reader takes the 7 - skip characters that start `skip` after the key.
 double value_after(const std::string& text, const std::string& key, int skip)
 {

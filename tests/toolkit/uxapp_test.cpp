@@ -247,6 +247,39 @@ TEST_F(AppLoop, HelpNameIsLookedUpInHelpIniWithoutRegardToCase) {
     EXPECT_EQ(none.hlpname, nullptr);
 }
 
+// "help.ini" and the help text are read only when they are regular files:
+// a device named there (which would be read for ever) gives no help and an
+// empty help window, and the program goes on.
+TEST_F(AppLoop, HelpFilesThatAreNotRegularFilesAreNotRead) {
+    std::filesystem::create_symlink("/dev/zero", "help.ini");
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            TestApp app(1, three_buttons(), "[t]");
+            std::exit(app.hlpname == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove("help.ini");
+    std::filesystem::create_directory("help.ini");
+    EXPECT_EQ(TestApp(1, three_buttons(), "[t]").hlpname, nullptr);
+    std::filesystem::remove("help.ini");
+
+    std::ofstream("help.ini") << "[t] t.hlp\n";
+    std::filesystem::create_symlink("/dev/zero", "t.hlp");
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            TestApp app(3, three_buttons(), "[t]");
+            app.Init();
+            app.ShowAll();
+            const auto before = screen();
+            script("key F1\nwait 0.1\nkey Esc\nkey Esc\n");
+            app.Run();
+            std::exit(screen() == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(AppLoop, F1ShowsHelpAndRestoresTheScreen) {
     {
         std::ofstream f("help.ini");
