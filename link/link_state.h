@@ -14,6 +14,10 @@ extern std::atomic<std::uint8_t> _swon;
 // link turns it into the switch byte.
 extern short kr_in;
 
+// Whether kr_in selects potential-free (dry) contact inputs. Only its low 8
+// bits count: 256 is 0 there and selects level inputs.
+inline bool dry_contact_inputs() { return (kr_in & 0xFF) != 0; }
+
 // Port addresses chosen by the probe: data, control (base + 2) and status
 // (base + 1) registers.
 inline isr_shared<std::uint16_t> port1;

@@ -53,7 +53,7 @@ void long_strobe()
 
 std::uint8_t switch_byte(const link_profile& p)
 {
-    return kr_in != 0 ? std::uint8_t(_visw) : std::uint8_t(_visw | p.level_bits);
+    return dry_contact_inputs() ? std::uint8_t(_visw) : std::uint8_t(_visw | p.level_bits);
 }
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 struct link_profile {
-    std::uint8_t level_bits;  // ORed into _visw when kr_in == 0
+    std::uint8_t level_bits;  // ORed into _visw for level inputs (low byte of kr_in 0)
     bool portgene_stop;       // form A stop with the closing strobes, speaker off
 };
 

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,28 @@ std::string convert(const char* to, const char* from, const std::string& in) {
 
 std::string utf8_to_gb2312(const std::string& utf8) { return convert("GB2312", "UTF-8", utf8); }
 std::string gb2312_to_utf8(const std::string& gb) { return convert("UTF-8", "GB2312", gb); }
+
+std::size_t gb2312_char_bytes(const char* text, std::size_t n, std::size_t i) {
+    return static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < n ? 2 : 1;
+}
+
+std::size_t gb2312_fit(const char* text, std::size_t n, std::size_t limit) {
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t next = i + gb2312_char_bytes(text, n, i);
+        if (next > limit) break;
+        i = next;
+    }
+    return i;
+}
+
+void gb2312_copy(char* dst, std::size_t size, const char* src) {
+    if (size == 0) return;
+    if (src == nullptr) src = "";
+    const std::size_t n = gb2312_fit(src, std::strlen(src), size - 1);
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
 
 } // namespace platform
 

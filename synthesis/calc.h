@@ -91,7 +91,12 @@ enum linput_result : int {
     LINPUT_VALUE = 4,      // a value of the block is not a number or beyond kBlockLimit
     LINPUT_BREAKER_TIME = 5,     // ZΦ breaker time outside 0..1000 ms
     LINPUT_CONVERSION_TIME = 6,  // conversion time outside 0..5000 ms
+    LINPUT_RESIDUAL_LOADED = 7,  // advsim K20: residual above twice the fault component left after the load
 };
+
+// Text of a refusal for the message box (GB2312), naming the value that is
+// out of range and, for a K20, the fault current it was compared with.
+std::string refusal_text(int result, double value, double compared = 0);
 
 // Largest magnitude linput takes for any value of the block. Far beyond
 // anything a test set can output, and small enough that no product, float
@@ -176,10 +181,14 @@ struct calc {
     static inline double tt[9];
     static inline Real ftma1, ftmb1, ftmc1, ftmclo, ftma2, ftmb2, ftmc2;
 
-    // First refusal met while computing (LINPUT_OK while none), and the
-    // value it names (the residual or the load current, A).
+    // First refusal met while computing (LINPUT_OK while none), the value
+    // it names (the residual or the load current, A) and, for a K20, the
+    // fault current that value was compared with (A).
     static inline int refusal = LINPUT_OK;
     static inline double refusal_value = 0;
+    static inline double refusal_compared = 0;
+    // The message of the refusal linput found (refusal_text of the above).
+    static std::string refusal_message() { return refusal_text(refusal, refusal_value, refusal_compared); }
 
     // The tables as the output sequencer plays them.
     static inline const seq::table_sets tables{
@@ -241,7 +250,7 @@ private:
                            bool k1_capture, Real g);
     struct two_phase_load { Real i_fault, phi, gam, v, th1d; };
     static two_phase_load loaded_two_phase(Real i, Real angle);
-    static void refuse(int why, double value);
+    static void refuse(int why, double value, double compared = 0);
     static void check_block(const test_para& p);
     // Run driver pieces.
     static void run_normal();
@@ -249,10 +258,6 @@ private:
     static void reclose();
     static void finish_run();
 };
-
-// Text of a refusal for the message box, naming the value that is out of
-// range (GB2312).
-std::string refusal_text(int result, double value);
 
 } // namespace synthesis
 

@@ -84,12 +84,13 @@ bool calc<M>::defined(Real a, Real b, Real c)
 }
 
 template <class M>
-void calc<M>::refuse(int why, double value)
+void calc<M>::refuse(int why, double value, double compared)
 {
     if (refusal != LINPUT_OK)
         return;
     refusal = why;
     refusal_value = value;
+    refusal_compared = compared;
 }
 
 // advsim: the entered current i is the total phase current after the fault
@@ -391,7 +392,7 @@ void calc<M>::k20_js(Real i, Real i0, Real angle)
     // The residual current is the sum of the two faulted phases' currents:
     // it cannot exceed twice their magnitude.
     if (i0 > Real(2) * ifault) {
-        refuse(LINPUT_RESIDUAL, i0);
+        refuse(M::load ? LINPUT_RESIDUAL_LOADED : LINPUT_RESIDUAL, i0, ifault);
         return;
     }
     ii2 = std::sqrt(std::max(Real(0), ifault * ifault - i0 * i0 / Real(4)));

@@ -102,6 +102,7 @@ int calc<M>::linput_tables()
     using std::hypot;
     refusal = LINPUT_OK;
     refusal_value = 0;
+    refusal_compared = 0;
 
     // 1. Local copy of the block; nominal voltage.
     const test_para p = s1_para;

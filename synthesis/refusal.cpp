@@ -5,12 +5,16 @@
 
 namespace synthesis {
 
-std::string refusal_text(int result, double value)
+std::string refusal_text(int result, double value, double compared)
 {
     char buf[160];
     switch (result) {
     case LINPUT_RESIDUAL:
-        std::snprintf(buf, sizeof buf, GB("零序电流 %.3fＡ 大于故障电流的两倍！"), value);
+        std::snprintf(buf, sizeof buf, GB("零序电流 %.3fＡ 大于故障电流 %.3fＡ 的两倍！"), value, compared);
+        break;
+    case LINPUT_RESIDUAL_LOADED:
+        std::snprintf(buf, sizeof buf, GB("零序电流 %.3fＡ 大于扣除负荷后的故障分量 %.3fＡ 的两倍！"), value,
+                      compared);
         break;
     case LINPUT_LOAD:
         std::snprintf(buf, sizeof buf, GB("负荷电流 %.3fＡ 与故障电流不能组成故障！"), value);

@@ -7,6 +7,7 @@
 
 #include "platform/bios.h"
 #include "platform/clock.h"
+#include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
 #include "toolkit/dialog_keys.h"
 #include "toolkit/libs.h"
@@ -15,8 +16,9 @@
 
 namespace {
 using namespace bios_key;
-// Idle passes between two exclusive-or strokes of the blinking cursor.
-constexpr long kBlinkPasses = 10000;
+// Machine time between two exclusive-or strokes of the blinking cursor: it
+// goes off and on again about twice a second, however fast the loop runs.
+constexpr double kBlinkSeconds = 0.25;
 
 void erase_at(char* buf, int p) {
     std::memmove(buf + p, buf + p + 1, std::strlen(buf + p));
@@ -41,16 +43,18 @@ bool right_click(mouse& m) {
 }
 
 // Runs editor e in field m until it ends: draws the field, blinks the cursor
-// (exclusive-or strokes in colour cursor_color) while no key waits, and hands
+// (an exclusive-or stroke in colour cursor_color every kBlinkSeconds of
+// machine time) while no key waits, and hands
 // each key to the editor. True when the editor accepted, false on Esc or a
 // right click.
 template <class Editor, class DrawEdit, class DrawCursor>
 bool run_editor(mouse& m, Editor& e, int cursor_color, DrawEdit draw_edit, DrawCursor draw_cursor) {
     draw_edit();
-    long passes = 0;
+    double next_blink = clock_seconds() + kBlinkSeconds;
     for (;;) {
         if (!bioskey(1)) {
-            if (++passes % kBlinkPasses == 0) {
+            if (clock_seconds() >= next_blink) {
+                next_blink = clock_seconds() + kBlinkSeconds;
                 m.Hide_mouse();
                 setwritemode(XOR_PUT);
                 setcolor(cursor_color);
@@ -137,10 +141,14 @@ dbl_editor::Result dbl_editor::key(int code) {
 }
 
 // ---- txt_editor ----------------------------------------------------------
+// Text may hold GB2312 characters, typed as two key bytes each (an input
+// method sends both at once). The cursor, Backspace, Del and overtyping work
+// on whole characters, and a character is taken only when both its bytes fit
+// the buffer, so the text is never left with half a character.
 
 txt_editor::txt_editor(const char* value, int maxlen_) : maxlen(maxlen_ > 0 ? maxlen_ : 1) {
     buf = new char[maxlen]();
-    std::strncpy(buf, value ? value : "", maxlen - 1);
+    platform::gb2312_copy(buf, static_cast<std::size_t>(maxlen), value);
     p = len();
 }
 
@@ -148,36 +156,91 @@ txt_editor::~txt_editor() { delete[] buf; }
 
 int txt_editor::len() const { return static_cast<int>(std::strlen(buf)); }
 
+int txt_editor::char_bytes(int at) const {
+    return static_cast<int>(platform::gb2312_char_bytes(buf, static_cast<std::size_t>(len()), at));
+}
+
+int txt_editor::previous(int at) const {
+    int q = 0;
+    while (q < at) {
+        const int next = q + char_bytes(q);
+        if (next >= at) break;
+        q = next;
+    }
+    return q;
+}
+
+void txt_editor::erase(int at, int n) {
+    for (int k = 0; k < n; ++k) erase_at(buf, at);
+}
+
+void txt_editor::insert(int at, char c) {
+    const int n = len();
+    std::memmove(buf + at + 1, buf + at, static_cast<std::size_t>(n - at + 1));
+    buf[at] = c;
+}
+
+bool txt_editor::put(unsigned char b) {
+    if (lead_pending) {
+        // Second byte of a character: its place was kept with the first.
+        insert(p++, static_cast<char>(b));
+        lead_pending = false;
+        return true;
+    }
+    const int n = len();
+    const int size = b >= 0x80 ? 2 : 1;
+    const int replaced = p < n ? char_bytes(p) : 0;
+    if (n - replaced + size > maxlen - 1) return false;
+    erase(p, replaced);
+    insert(p++, static_cast<char>(b));
+    lead_pending = size == 2;
+    return true;
+}
+
 txt_editor::Result txt_editor::key(int code) {
     int ascii = code & 0xFF;
     int scan = (code >> 8) & 0xFF;
+    if (drop_trail) {
+        // The refused character's second byte goes with it.
+        drop_trail = false;
+        if (ascii >= 0x80) return Go;
+    }
+    if (lead_pending && ascii < 0x80) {
+        // A first byte without its second: not a character, taken out again.
+        lead_pending = false;
+        erase(--p, 1);
+    }
     if (ascii == kEsc) return Cancel;
     if (ascii == kEnter) {
         if (!checkit || checkit(buf)) return Accept;
         // The hook may have rewritten the text: keep it within the buffer.
-        buf[maxlen - 1] = 0;
+        buf[platform::gb2312_fit(buf, std::strlen(buf), static_cast<std::size_t>(maxlen - 1))] = 0;
         if (p > len()) p = len();
+        const int q = previous(p);
+        if (p > 0 && q + char_bytes(q) != p) p = q;  // back to a character start
         return Go;
     }
     if (ascii == kBackspace) {
         if (p > 0) {
-            erase_at(buf, p - 1);
-            --p;
+            const int q = previous(p);
+            erase(q, p - q);
+            p = q;
         }
         return Go;
     }
     if (ascii != 0) {
-        if (p >= maxlen - 1) return Go;
-        int n = len();
-        buf[p] = static_cast<char>(ascii);
-        if (p == n) buf[p + 1] = 0;
-        if (p < len()) ++p;
+        if (!put(static_cast<unsigned char>(ascii)) && ascii >= 0x80) drop_trail = true;
         return Go;
     }
     int n = len();
-    if (move_cursor(scan, n, p)) return Go;
-    if (scan == kScanDel && p < n) erase_at(buf, p);
-    return Go;
+    switch (scan) {
+    case kScanHome: p = 0; return Go;
+    case kScanLeft: p = previous(p); return Go;
+    case kScanRight: if (p < n) p += char_bytes(p); return Go;
+    case kScanEnd: p = n; return Go;
+    case kScanDel: if (p < n) erase(p, char_bytes(p)); return Go;
+    default: return Go;
+    }
 }
 
 // ---- uxdbl ---------------------------------------------------------------
@@ -269,10 +332,7 @@ uxtxt::~uxtxt() { delete[] value; }
 
 char* uxtxt::GetString() { return value; }
 
-void uxtxt::SetString(const char* text) {
-    std::strncpy(value, text ? text : "", _maxlen - 1);
-    value[_maxlen - 1] = 0;
-}
+void uxtxt::SetString(const char* text) { platform::gb2312_copy(value, static_cast<std::size_t>(_maxlen), text); }
 
 void uxtxt::Show() {
     Hide_mouse();

@@ -12,16 +12,11 @@
 
 namespace {
 constexpr int kConfirm = 111, kCancel = 1002;
-
-void copy_text(char* dst, std::size_t size, const char* src) {
-    std::strncpy(dst, src ? src : "", size - 1);
-    dst[size - 1] = 0;
-}
 } // namespace
 
 getlineapp::getlineapp(int x_, int y_, const char* p)
     : uxapp(3, 0, nullptr), x(static_cast<short>(x_)), y(static_cast<short>(y_)) {
-    copy_text(prompt, sizeof prompt, p);
+    platform::gb2312_copy(prompt, sizeof prompt, p);
     result[0] = 0;
 }
 
@@ -52,7 +47,7 @@ int getlineapp::Deal() {
     if (code < 0) return code;
     if (code == kConfirm) {
         Hide_mouse();
-        copy_text(result, sizeof result, static_cast<uxtxt*>(inters[0])->GetString());
+        platform::gb2312_copy(result, sizeof result, static_cast<uxtxt*>(inters[0])->GetString());
         return UX_END;
     }
     if (code == kCancel) {

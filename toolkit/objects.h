@@ -173,12 +173,15 @@ struct dbl_editor {
     Result key(int code);
 };
 
-// Editing state of a text field.
+// Editing state of a text field. The text may hold two-byte GB2312
+// characters; p always stands at the start of a character.
 struct txt_editor {
     char* buf;
     int maxlen;
     int p;
     int (*checkit)(char*) = nullptr;
+    bool lead_pending = false;  // the first byte of a character was just taken
+    bool drop_trail = false;    // a character did not fit: drop its second byte
 
     enum Result { Go, Accept, Cancel };
     txt_editor(const char* value, int maxlen);
@@ -187,6 +190,16 @@ struct txt_editor {
     txt_editor& operator=(const txt_editor&) = delete;
     int len() const;
     Result key(int code);
+
+private:
+    int char_bytes(int at) const;
+    // Start of the character before position at (0 at the start).
+    int previous(int at) const;
+    void erase(int at, int n);
+    void insert(int at, char c);
+    // Stores a typed byte at p, over the character there; false when the
+    // character it starts does not fit.
+    bool put(unsigned char b);
 };
 
 // A real number with fixed digits and an inclusive range.

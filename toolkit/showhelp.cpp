@@ -45,8 +45,11 @@ std::vector<std::string> help_screen_lines(const std::string& text) {
         if (stop == pos) {
             lines.emplace_back();
         } else {
-            for (std::size_t p = pos; p < stop; p += HELP_LINE_BYTES)
-                lines.push_back(text.substr(p, std::min<std::size_t>(HELP_LINE_BYTES, stop - p)));
+            for (std::size_t p = pos; p < stop;) {
+                std::size_t n = platform::gb2312_fit(text.data() + p, stop - p, HELP_LINE_BYTES);
+                lines.push_back(text.substr(p, n));
+                p += n;
+            }
         }
         pos = next;
     }

@@ -5,8 +5,8 @@
 #include "toolkit/objects.h"
 
 // Screen lines of a help text: each line (CR LF or LF ended) shown as it
-// stands, cut by bytes into pieces of at most 62 bytes; an empty line is one
-// empty screen line.
+// stands, cut into pieces of at most 62 bytes (one byte less where the 62nd
+// would split a two-byte character); an empty line is one empty screen line.
 std::vector<std::string> help_screen_lines(const std::string& text);
 
 // Bytes per screen line of the help window.

@@ -47,6 +47,9 @@ TEST_F(Wire, SwitchBytePerProgramAndContactInputMode)
         {"wholetest", 1, 0xC0}, {"advsim", 1, 0xC0}, {"portgene", 1, 0xC0},
         {"wholetest", 0, 0xE0}, {"advsim", 0, 0xF0}, {"portgene", 0, 0xF0},
         {"wholetest", 5, 0xC0},
+        // Only the low 8 bits of kr_in count.
+        {"wholetest", 256, 0xE0}, {"advsim", 256, 0xF0}, {"portgene", 0x100, 0xF0},
+        {"wholetest", 0x101, 0xC0},
     };
     for (const auto& c : cases) {
         for (const auto& [name, profile] : programs) {

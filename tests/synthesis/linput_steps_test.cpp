@@ -2,8 +2,11 @@
 // conversion, the zero guards, the conversion instant and table, refusals.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+#include "platform/gb2312.h"
 #include "table_probe.h"
 
 namespace {
@@ -176,8 +179,12 @@ TYPED_TEST(LinputSteps, Xr1SwapsThePairNumberForPhasesBAndC)
 TYPED_TEST(LinputSteps, ResidualAboveTwiceTheFaultCurrentIsRefused)
 {
     using C = TypeParam;
-    EXPECT_EQ(compute<C>(block<C>(4, 1, 5, 3, 1, 0, 0.5, 0.5, 10.5)), LINPUT_RESIDUAL);
-    EXPECT_EQ(compute<C>(block<C>(4, 1, 5, 3, 1, 0, 0.5, 0.5, -10.5)), LINPUT_RESIDUAL)
+    // advsim compares with the fault component, the whole current without load.
+    const int refused = std::is_same_v<C, adv::calc> ? LINPUT_RESIDUAL_LOADED : LINPUT_RESIDUAL;
+    EXPECT_EQ(compute<C>(block<C>(4, 1, 5, 3, 1, 0, 0.5, 0.5, 10.5)), refused);
+    EXPECT_DOUBLE_EQ(C::refusal_value, 10.5);
+    EXPECT_NEAR(C::refusal_compared, 5.0, 1e-5);
+    EXPECT_EQ(compute<C>(block<C>(4, 1, 5, 3, 1, 0, 0.5, 0.5, -10.5)), refused)
         << "the residual's sign does not matter";
     EXPECT_EQ(compute<C>(block<C>(4, 1, 5, 3, 1, 0, 0.5, 0.5, 10.0)), LINPUT_OK)
         << "exactly twice is the limit, both faulted currents in phase";
@@ -254,10 +261,31 @@ TYPED_TEST(LinputSteps, UnknownFaultTypeComputesNothing)
     EXPECT_EQ(C::dahp[3][10], 0x5A);
 }
 
+// advsim's K20 compares the residual current with the fault component left
+// once the load is taken out of the entered current, and its message says so
+// with both values: a residual below twice the entered current can be refused.
+TEST(RefusalText, AdvsimResidualNamesTheFaultComponentItWasComparedWith)
+{
+    auto p = block<adv::calc>(4, 1, 5, 3, 1, 0, 0.5, 0.5, 9.5);
+    p.il = 2;
+    p.gl = 30;
+    ASSERT_EQ(compute<adv::calc>(p), LINPUT_RESIDUAL_LOADED);
+    const double component = adv::calc::refusal_compared;
+    EXPECT_GT(component, 0.0);
+    EXPECT_LT(2 * component, 9.5);
+    char named[16];
+    std::snprintf(named, sizeof named, "%.3f", component);
+    const std::string t = platform::gb2312_to_utf8(adv::calc::refusal_message());
+    EXPECT_NE(t.find("9.500"), std::string::npos) << t;
+    EXPECT_NE(t.find(named), std::string::npos) << t;
+    EXPECT_NE(t.find("扣除负荷后的故障分量"), std::string::npos) << t;
+}
+
 TEST(RefusalText, NamesTheValue)
 {
-    const std::string t = synthesis::refusal_text(LINPUT_RESIDUAL, 12.5);
+    const std::string t = platform::gb2312_to_utf8(synthesis::refusal_text(LINPUT_RESIDUAL, 12.5, 6));
     EXPECT_NE(t.find("12.500"), std::string::npos);
+    EXPECT_NE(t.find("故障电流 6.000"), std::string::npos) << t;
     EXPECT_FALSE(synthesis::refusal_text(LINPUT_LOAD, 3).empty());
     EXPECT_FALSE(synthesis::refusal_text(LINPUT_UNDEFINED, 0).empty());
     EXPECT_TRUE(synthesis::refusal_text(LINPUT_OK, 0).empty());

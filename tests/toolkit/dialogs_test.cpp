@@ -180,6 +180,24 @@ TEST(HelpLines, CutBy62BytesAndKeepEmptyLines) {
     for (const Case& c : cases) EXPECT_EQ(help_screen_lines(c.text), c.lines) << c.text.size();
 }
 
+// A two-byte character whose second byte would be the 63rd goes whole to the
+// next screen line; a cut between its bytes would garble the rest.
+TEST(HelpLines, CutNeverSplitsATwoByteCharacter) {
+    const std::string zhong = "\xD6\xD0", wen = "\xCE\xC4";  // GB2312 of 中 and 文
+    std::string chinese;
+    for (int i = 0; i < 40; ++i) chinese += zhong;
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {std::string(61, 'a') + zhong + "b", {std::string(61, 'a'), zhong + "b"}},
+        {std::string(60, 'a') + zhong + wen, {std::string(60, 'a') + zhong, wen}},
+        {chinese, {chinese.substr(0, 62), chinese.substr(62)}},
+        {"a" + chinese, {"a" + chinese.substr(0, 60), chinese.substr(60)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(help_screen_lines(c.text), c.lines) << c.text.size();
+}
+
 class HelpWindow : public ScreenTest {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 // Edit fields: the editing decisions (table) and the fields on a screen.
 #include <cstring>
 
+#include "platform/clock.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ int key_code(const std::string& k) {
     return static_cast<unsigned char>(k[0]);
 }
 
-TEST(DoubleEditor, KeysChangeBufferAndCursorAsSpecified) {
+TEST(DoubleEditor, KeysEditTheBufferAndMoveTheCursor) {
     struct Case {
         const char* name;
         const char* start;
@@ -77,6 +78,48 @@ TEST(TextEditor, LengthLimitCursorAndValidationHook) {
     txt_editor chinese("", 30);
     for (unsigned char b : std::string("\xB0\xA1\xB0\xA2")) chinese.key(b);  // GB2312 bytes as keys
     EXPECT_STREQ(chinese.buf, "\xB0\xA1\xB0\xA2");
+}
+
+// getline's field holds 29 bytes. A character typed as two key bytes is
+// taken only when both fit, and editing works on whole characters, so the
+// text never holds half a character.
+TEST(TextEditor, TwoByteCharactersAreTakenMovedAndDeletedWhole) {
+    const std::string zhong = "\xD6\xD0", wen = "\xCE\xC4";  // GB2312 of 中 and 文
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<std::string> keys;  // a key of two high bytes is one character
+        std::string buf;
+        int p;
+    } cases[] = {
+        {"the last free byte does not take a character", std::string(28, 'a'), {zhong, "b"},
+         std::string(28, 'a') + "b", 29},
+        {"two free bytes take it", std::string(27, 'a'), {zhong}, std::string(27, 'a') + zhong, 29},
+        {"Backspace deletes the whole character", zhong + wen, {"Bksp"}, zhong, 2},
+        {"Left steps over the whole character", zhong + wen, {"Left", "Bksp"}, wen, 0},
+        {"Del deletes the whole character", zhong + wen, {"Home", "Del"}, wen, 0},
+        {"typing over a character replaces it whole", zhong + wen, {"Home", "x"}, "x" + wen, 1},
+        {"a character typed over a letter", "abc", {"Home", "Right", zhong}, "a" + zhong + "c", 3},
+        {"a character over one takes its place when the field is full",
+         std::string(27, 'a') + wen, {"Left", zhong}, std::string(27, 'a') + zhong, 29},
+    };
+    for (const Case& c : cases) {
+        txt_editor e(c.start.c_str(), 30);
+        for (const std::string& k : c.keys) {
+            if (static_cast<unsigned char>(k[0]) >= 0x80)
+                for (unsigned char b : k) e.key(b);
+            else
+                e.key(key_code(k));
+        }
+        EXPECT_EQ(std::string(e.buf), c.buf) << c.name;
+        EXPECT_EQ(e.p, c.p) << c.name;
+    }
+}
+
+TEST(TextEditor, StartingTextIsCutBeforeACharacterThatDoesNotFit) {
+    const std::string text = std::string(28, 'a') + "\xD6\xD0";
+    txt_editor e(text.c_str(), 30);
+    EXPECT_EQ(std::string(e.buf), std::string(28, 'a'));
 }
 
 TEST(TextEditor, HookThatLengthensTheTextIsCutToTheBuffer) {
@@ -146,6 +189,27 @@ TEST_F(EditField, EditingDrawsSunkenFieldSelectionAndCursor) {
     platform::remove_idle_hook(hook);
     ASSERT_FALSE(green.empty());
     EXPECT_GT(green.front(), 0);  // the selection bar behind "12.50"
+}
+
+// The cursor blinks by machine time: about four strokes (off, on, off, on)
+// in two seconds of waiting, on the virtual clock as on the real one.
+TEST_F(EditField, CursorBlinksTwiceASecondOfMachineTime) {
+    uxdbl f(100, 100, 180, 120, YELLOW, 0, 30, 3, 2);
+    f.SetData(12.5);
+    // Under the first character: the cursor line y = top + (h - 8)/2 + 9.
+    const int cx = 104, cy = 100 + (120 - 100 - 8) / 2 + 9;
+    std::vector<double> changes;
+    int last = -1;
+    int hook = platform::add_idle_hook([&] {
+        const int px = getpixel(cx, cy);
+        if (last >= 0 && px != last) changes.push_back(clock_seconds());
+        last = px;
+    });
+    script("wait 2\nkey Esc\n");
+    f.Click();
+    platform::remove_idle_hook(hook);
+    EXPECT_GE(changes.size(), 7u);
+    EXPECT_LE(changes.size(), 9u);
 }
 
 TEST_F(EditField, TextFieldSetStringAlwaysTerminates) {

@@ -64,7 +64,7 @@ int run(const RunRequest& req)
     seq::pdta = record.data();
     const int r = C::linput();
     if (r != synthesis::LINPUT_OK) {
-        const std::string text = platform::gb2312_to_utf8(synthesis::refusal_text(r, C::refusal_value));
+        const std::string text = platform::gb2312_to_utf8(C::refusal_message());
         std::fprintf(stderr, "faultline-run: test refused: %s\n", text.c_str());
         return kRefused;
     }
