@@ -1,6 +1,6 @@
 // The input script parser (FAULTLINE_SCRIPT): any text either parses into
-// commands that keep their documented ranges, or is refused with a message
-// naming a line of the text.
+// commands that keep their documented ranges (no key of code 0), or is
+// refused with a message naming a line of the text.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!c.file.empty(), where);
             break;
         case Kind::Char:
-            FUZZ_CHECK(c.code <= 0xFF, where);
+            // Code 0 reads as no key: a script would wait behind it for ever.
+            FUZZ_CHECK(c.code >= 1 && c.code <= 0xFF, where);
+            break;
+        case Kind::Key:
+            FUZZ_CHECK(c.code != 0, where);
             break;
         default:
             break;

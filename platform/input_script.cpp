@@ -70,10 +70,14 @@ bool parse_input_script(const std::string& text, const std::string& name,
         if (cmd == "key") {
             const std::string k = trim(rest);
             if (k.empty()) return fail("key needs a key name");
+            if (k.find('\0') != std::string::npos) return fail("key holds a NUL byte");
             if (k.size() == 1) {
                 c.kind = ScriptCommand::Kind::Char;
                 c.code = static_cast<unsigned char>(k[0]);
             } else if (auto code = named_key_code(k)) {
+                // Code 0 reads as "no key waiting": the program would never
+                // read it, and the script would wait behind it for ever.
+                if (*code == 0) return fail("key 0x0000 is no key");
                 c.kind = ScriptCommand::Kind::Key;
                 c.code = *code;
             } else {
@@ -82,6 +86,8 @@ bool parse_input_script(const std::string& text, const std::string& name,
             out.push_back(c);
         } else if (cmd == "text") {
             if (rest.empty()) return fail("text needs a string");
+            // A NUL would become key code 0, which no program can read.
+            if (rest.find('\0') != std::string::npos) return fail("text holds a NUL byte");
             for (unsigned char b : utf8_to_gb2312(rest)) {
                 ScriptCommand ch;
                 ch.kind = ScriptCommand::Kind::Char;

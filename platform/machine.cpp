@@ -1,8 +1,6 @@
 #include "platform/machine.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/bios_keyboard.h"
 #include "platform/bios_tick.h"
@@ -16,6 +14,7 @@
 #include "platform/safe_stop.h"
 #include "platform/vectors.h"
 #include "platform/virtual_clock.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 
@@ -103,14 +102,13 @@ bool Machine::load_script_text(const std::string& text, const std::string& name)
 }
 
 bool Machine::load_script_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "FAULTLINE_SCRIPT: cannot read input script %s\n", path.c_str());
+    std::string text;
+    const ReadStatus st = read_bounded_file(path, kMaxScriptBytes, text);
+    if (st != ReadStatus::Ok) {
+        std::fprintf(stderr, "FAULTLINE_SCRIPT: %s\n", read_status_text(st, path, kMaxScriptBytes).c_str());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return load_script_text(text.str(), path);
+    return load_script_text(text, path);
 }
 
 void Machine::input_poll() {

@@ -46,6 +46,9 @@ public:
     // prints one line naming `name` and the line number on stderr and
     // returns false (the machine then has no script).
     bool load_script_text(const std::string& text, const std::string& name = "input script");
+    // Reads the script from a regular file of at most kMaxScriptBytes (a
+    // device, directory or FIFO is refused with a message).
+    static constexpr std::size_t kMaxScriptBytes = 1 << 20;
     bool load_script_file(const std::string& path);
 
     // The program asks for input (keyboard poll, mouse button read): hands

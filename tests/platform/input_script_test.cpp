@@ -86,6 +86,35 @@ TEST(InputScriptParse, MalformedLineNamesItsLineNumber) {
     }
 }
 
+// A key code of 0 reads as "no key waiting": a program never reads it and
+// the script behind it never goes on. Such a key is refused with the script.
+TEST(InputScriptParse, KeyCodeZeroAndNulBytesAreRefused) {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "key a\nkey 0x0\n"s, "key a\nkey 0x0000\n"s, "key a\nkey \0\n"s, "key a\ntext ab\0c\n"s,
+    };
+    for (const std::string& text : cases) {
+        std::vector<platform::ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(platform::parse_input_script(text, "s.txt", cmds, error)) << text.size();
+        EXPECT_NE(error.find("s.txt line 2:"), std::string::npos) << error;
+    }
+}
+
+// Scripts are read only from regular files of bounded size: a device such as
+// /dev/zero would otherwise be read for ever, a directory read as empty.
+TEST(InputScriptParse, BootRefusesAScriptThatIsNotARegularFile) {
+    for (const std::string& path : {std::string("/dev/zero"), ::testing::TempDir(), scratch_path("no_such_script")}) {
+        platform::Config cfg;
+        cfg.script = path;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::boot(cfg)) << path;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("FAULTLINE_SCRIPT"), std::string::npos) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+    }
+}
+
 TEST(InputScriptParse, AcceptsEveryCommandCommentsAndBlankLines) {
     const std::string text =
         "# start\n"
