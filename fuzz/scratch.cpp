@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "fuzz/check.h"
@@ -22,8 +21,6 @@ public:
         fs::remove_all(dir_, ec);
         fs::create_directories(dir_, ec);
         FUZZ_CHECK(!ec, "cannot create " + dir_.string());
-        fs::current_path(dir_, ec);
-        FUZZ_CHECK(!ec, "cannot enter " + dir_.string());
     }
     ~ScratchDir()
     {
@@ -32,18 +29,36 @@ public:
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& path() const { return dir_; }
 
 private:
     fs::path dir_;
 };
 
+const fs::path& scratch_dir()
+{
+    static ScratchDir dir;
+    return dir.path();
+}
+
 } // namespace
 
-void enter_scratch_dir() { static ScratchDir dir; }
+InScratchDir::InScratchDir() : old_(fs::current_path())
+{
+    std::error_code ec;
+    fs::current_path(scratch_dir(), ec);
+    FUZZ_CHECK(!ec, "cannot enter " + scratch_dir().string());
+}
+
+InScratchDir::~InScratchDir()
+{
+    std::error_code ec;
+    fs::current_path(old_, ec);
+}
 
 void write_scratch_file(const char* name, const std::uint8_t* data, std::size_t size)
 {
-    enter_scratch_dir();
+    ::unlink(name);
     std::FILE* f = std::fopen(name, "wb");
     FUZZ_CHECK(f != nullptr, std::string("cannot create ") + name);
     const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;

@@ -1,0 +1,7 @@
+// wholetest's test parameter block through linput.
+#include "fuzz/linput_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return fuzz::fuzz_linput<wt::calc>(data, size);
+}
