@@ -77,11 +77,10 @@ int fuzz_linput(const std::uint8_t* data, std::size_t size)
     const typename C::test_para p = linput_block<typename C::test_para>(in);
     C::s1_para = p;
     const int r = C::linput();
-    FUZZ_CHECK(r >= synthesis::LINPUT_OK && r <= synthesis::LINPUT_CONVERSION_TIME, std::to_string(r));
     if (r == synthesis::LINPUT_OK)
         FUZZ_CHECK(block_in_range(p), "a value that is not a number or out of range was computed");
     else
-        FUZZ_CHECK(!synthesis::refusal_text(r, C::refusal_value).empty(), std::to_string(r));
+        FUZZ_CHECK(r == C::refusal && !C::refusal_message().empty(), "refusal " + std::to_string(r) + " has no text");
     return 0;
 }
 
