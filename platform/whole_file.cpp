@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +32,25 @@ std::string temporary_name(const std::string& path) {
     return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
+// Removes the temporary files of `path` that a killed writer left behind:
+// those whose process no longer exists.
+void remove_stale_temporaries(const std::string& path) {
+    const std::string dir = dir_of(path);
+    const auto slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '-' || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink((dir + "/" + name).c_str());
+    }
+    ::closedir(d);
+}
+
 bool sync_path(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
@@ -41,6 +63,7 @@ bool sync_path(const std::string& path, int flags) {
 
 WholeFile::WholeFile(std::string path, const char* mode) : path_(std::move(path)) {
     const bool binary = std::strchr(mode, 'b') != nullptr;
+    remove_stale_temporaries(path_);
     tmp_ = temporary_name(path_);
     // 'x': the temporary file is created here, never an existing one reused.
     f_ = dos_fopen(tmp_.c_str(), binary ? "wxb" : "wx");
@@ -55,9 +78,14 @@ void WholeFile::discard() {
         f_ = nullptr;
         ::unlink(tmp_.c_str());
     }
+    if (finished_) {
+        finished_ = false;
+        ::unlink(tmp_.c_str());
+    }
 }
 
-bool WholeFile::commit() {
+bool WholeFile::finish() {
+    if (finished_) return true;
     if (!f_) {
         if (error_.empty()) error_ = path_ + ": not open";
         return false;
@@ -74,13 +102,22 @@ bool WholeFile::commit() {
         ok = false;
         e = errno;
     }
-    if (ok && std::rename(tmp_.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        e = errno;
-    }
     if (!ok) {
         ::unlink(tmp_.c_str());
         error_ = errno_text(path_, e != 0 ? e : EIO);
+        return false;
+    }
+    finished_ = true;
+    return true;
+}
+
+bool WholeFile::commit() {
+    if (!finish()) return false;
+    finished_ = false;
+    if (std::rename(tmp_.c_str(), path_.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(tmp_.c_str());
+        error_ = errno_text(path_, e);
         return false;
     }
     sync_path(dir_of(path_), O_RDONLY | O_DIRECTORY);

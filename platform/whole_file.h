@@ -1,9 +1,17 @@
-// The one way the programs write a file a user keeps (reports, result files,
-// remembered values, waveform files, captures, configuration files they
-// create): the text goes to a temporary file beside the target, and only
-// commit() puts it in the target's place, by rename, after everything has
-// reached the disk. A crash, a kill or a full disk at any instant leaves
-// either the previous file or the new one whole, never a short one.
+// The project's one way to write a file a user keeps: reports, result
+// files, remembered-values files, the waveform files, captures, the
+// configuration files the programs create, and every such file added
+// later. Nothing else opens a kept file for writing. The text goes to a
+// temporary file beside the target, and only commit() puts it in the
+// target's place, by rename, after everything has reached the disk. A
+// crash, a kill or a full disk at any instant leaves either the previous
+// file or the new one whole, never a short one; a failed write is an error
+// the caller reports (a message box on the screens, a message and a
+// non-zero status in the tools), never a success.
+//
+// Files that belong together (a waveform file and its times file) are each
+// finish()ed before any of them is committed, so a write error leaves all
+// the previous ones in place.
 //
 // And the one way they read outside files (settings, scripts, help texts):
 // regular files only, with a size bound.
@@ -17,7 +25,8 @@ namespace platform {
 class WholeFile {
 public:
     // Opens a temporary file in the target's directory. `mode` is "w" (DOS
-    // text: "\n" written as CR LF) or "wb" (bytes as given).
+    // text: "\n" written as CR LF) or "wb" (bytes as given). Temporaries of
+    // the same target that a killed writer left behind are removed first.
     explicit WholeFile(std::string path, const char* mode = "w");
     // Without commit() the temporary file is removed and the target is left
     // as it was.
@@ -35,6 +44,10 @@ public:
     // directory, ...): the target then keeps its previous content and
     // error() names the cause.
     bool commit();
+    // The first half of commit(): flushes, checks every write and syncs the
+    // temporary file, without putting it in place; commit() then only
+    // renames. False as commit() would be (the temporary is then removed).
+    bool finish();
     // Drops what was written; the target is left as it was.
     void discard();
 
@@ -45,6 +58,7 @@ private:
     std::string path_;
     std::string tmp_;
     std::FILE* f_ = nullptr;
+    bool finished_ = false;  // the temporary is complete and closed
     std::string error_;
 };
 

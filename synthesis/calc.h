@@ -92,11 +92,25 @@ enum linput_result : int {
     LINPUT_BREAKER_TIME = 5,     // ZΦ breaker time outside 0..1000 ms
     LINPUT_CONVERSION_TIME = 6,  // conversion time outside 0..5000 ms
     LINPUT_RESIDUAL_LOADED = 7,  // advsim K20: residual above twice the fault component left after the load
+    LINPUT_DIRECTORY = 8,  // a manual form's waveform files cannot be written here
+};
+
+// What lsent returns. RUN_FILES_FAILED: the run itself completed and its
+// times are in tt, but "m.dat" and "zzt.dat" could not be written (full
+// disk, directory gone read-only); files_error names the cause. The screen
+// shows run_failure_text() in a message box, a tool a message and a
+// non-zero status: never a success.
+enum run_result : int {
+    RUN_OK = 0,
+    RUN_FILES_FAILED = 1,
 };
 
 // Text of a refusal for the message box (GB2312), naming the value that is
 // out of range and, for a K20, the fault current it was compared with.
 std::string refusal_text(int result, double value, double compared = 0);
+// Text of a run whose waveform files were not written, with the cause
+// (GB2312, for the message box).
+std::string run_failure_text(const std::string& cause);
 
 // Largest magnitude linput takes for any value of the block. Far beyond
 // anything a test set can output, and small enough that no product, float
@@ -214,9 +228,21 @@ struct calc {
     // of 25000 bytes): lbegin starts the pre-fault output, lsent plays the
     // fault through to the end of the run, stops the output, fills tt and,
     // for the manual forms (mode1 0 or 1), writes "m.dat" and "zzt.dat".
+    // lsent returns RUN_OK or RUN_FILES_FAILED.
     static void lbegin();
-    static void lsent();
-    static void fdraw();
+    static int lsent();
+    // Writes "m.dat" and "zzt.dat" so that after a stop at any instant the
+    // directory holds both previous files, both new ones, or "m.dat"
+    // without "zzt.dat" — never a short or mismatched pair. A file that
+    // cannot even be created ends the program with "cannot open file in
+    // reading .DAT" and status 1 (the output has stopped by then); a write
+    // that fails later returns RUN_FILES_FAILED with files_error set.
+    static int fdraw();
+    // Cause of the last RUN_FILES_FAILED, naming the file.
+    static inline std::string files_error;
+    // The result block from the tick stamps: ftma1 ... and tt in seconds,
+    // less the output contact's 5 ms for every time that is not 0.
+    static void times_from_stamps();
 
     static void fc_cov(const Real values[6]);
     static void fc_ad1(u8* t0, u8* t1, u8* t2, u8* t3, u8* t4, u8* t5);
@@ -256,7 +282,7 @@ private:
     static void run_normal();
     static void run_conversion();
     static void reclose();
-    static void finish_run();
+    static int finish_run();
 };
 
 } // namespace synthesis

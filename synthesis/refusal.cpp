@@ -31,11 +31,19 @@ std::string refusal_text(int result, double value, double compared)
     case LINPUT_CONVERSION_TIME:
         std::snprintf(buf, sizeof buf, GB("转换时间 %.3fms 超出范围(0~5000ms)！"), value);
         break;
+    case LINPUT_DIRECTORY:
+        std::snprintf(buf, sizeof buf, "%s", GB("当前目录不能写入，波形文件无法保存！"));
+        break;
     default:
         buf[0] = '\0';
         break;
     }
     return buf;
+}
+
+std::string run_failure_text(const std::string& cause)
+{
+    return std::string(GB("波形文件写入失败：")) + cause;
 }
 
 } // namespace synthesis

@@ -5,7 +5,9 @@
 // The foreground computes nothing while the output runs: it polls the flags
 // the sequencer sets and changes the table set only by single stores, at a
 // cycle start (after k has come round to 0, or by setting k = 0 itself).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include "link/link_state.h"
 #include "link/output_interrupt.h"
 #include "link/wire.h"
@@ -13,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
+#include "platform/whole_file.h"
 #include "synthesis/calc.h"
 
 namespace synthesis {
@@ -67,6 +70,12 @@ int calc<M>::linput()
     const int r = linput_tables();
     if (r != LINPUT_OK)
         return r;
+    // The manual forms write their waveform files after the run: a working
+    // directory that cannot take them is found now, before any output.
+    if ((mode1 == 0 || mode1 == 1) && !platform::directory_writable(".")) {
+        refuse(LINPUT_DIRECTORY, 0);
+        return refusal;
+    }
     tport_text();
     reset_run_state();
     allt = (mode1 == 0 || mode1 == 1) ? Real(10.0) : Real(5.0);
@@ -269,13 +278,8 @@ void calc<M>::run_conversion()
 }
 
 template <class M>
-void calc<M>::finish_run()
+void calc<M>::times_from_stamps()
 {
-    _swon = 0;
-    if constexpr (M::load)
-        adv::edac();
-    else
-        loc_edac();
     ftma1 = Real(tima1.get());
     ftmb1 = Real(timb1.get());
     ftmc1 = Real(timc1.get());
@@ -297,32 +301,51 @@ void calc<M>::finish_run()
     tt[3] = tt[4] = tt[5] = ftmclo / Real(2500);
     if (tt[4] != 0)
         tt[3] = tt[4] = tt[5] = tt[4] - 0.005;
-    if (mode1 == 0 || mode1 == 1)
-        fdraw();
 }
 
 template <class M>
-void calc<M>::lsent()
+int calc<M>::finish_run()
+{
+    _swon = 0;
+    if constexpr (M::load)
+        adv::edac();
+    else
+        loc_edac();
+    times_from_stamps();
+    if (mode1 == 0 || mode1 == 1)
+        return fdraw();
+    return RUN_OK;
+}
+
+template <class M>
+int calc<M>::lsent()
 {
     if (bzh != 1)
         run_normal();
     else
         run_conversion();
-    finish_run();
+    return finish_run();
 }
 
 namespace {
 
-std::FILE* create_or_die(const char* name)
-{
-    std::FILE* f = platform::dos_fopen(name, "w");
-    if (f == nullptr) {
-        std::printf("cannot open file in reading .DAT\n");
-        std::fflush(stdout);
-        platform::fatal_exit(1);
+// The two files of a run, each through its own temporary file. Either one
+// that cannot be created ends the program as a missing directory always has.
+struct waveform_files {
+    platform::WholeFile m{"m.dat"};
+    platform::WholeFile z{"zzt.dat"};
+
+    waveform_files()
+    {
+        if (!m || !z) {
+            m.discard();
+            z.discard();
+            std::printf("cannot open file in reading .DAT\n");
+            std::fflush(stdout);
+            platform::fatal_exit(1);
+        }
     }
-    return f;
-}
+};
 
 // Six DA words (high byte first) as one line of "m.dat". Every channel
 // uses the voltage factor, currents included.
@@ -339,9 +362,10 @@ void write_line(std::FILE* f, const std::uint8_t* bytes[6])
 } // namespace
 
 template <class M>
-void calc<M>::fdraw()
+int calc<M>::fdraw()
 {
-    std::FILE* f = create_or_die("m.dat");
+    waveform_files files;
+    std::FILE* f = files.m.get();
     pdta = tdta;
     // Two cycles of the pre-fault table at every other sample.
     for (int pass = 0; pass < 2; ++pass) {
@@ -364,13 +388,31 @@ void calc<M>::fdraw()
     }
     if (tdta != nullptr)
         pdta = tdta + 1250 * 12;
-    std::fclose(f);
 
-    f = create_or_die("zzt.dat");
+    f = files.z.get();
     for (int ph = 0; ph < 3; ++ph)
         std::fprintf(f, "%f %f %f\n", tt[ph], tt[ph + 3], tt[ph + 6]);
     std::fprintf(f, "%f\n", 0.0008);
-    std::fclose(f);
+
+    // Both files complete on disk before either replaces the previous run's;
+    // then the old times go first, so that the times never describe another
+    // run's waveforms.
+    auto failed = [](const std::string& cause) {
+        files_error = cause;
+        return RUN_FILES_FAILED;
+    };
+    if (!files.m.finish())
+        return failed(files.m.error());
+    if (!files.z.finish())
+        return failed(files.z.error());
+    if (std::remove("zzt.dat") != 0 && errno != ENOENT)
+        return failed(std::string("zzt.dat: ") + std::strerror(errno));
+    if (!files.m.commit())
+        return failed(files.m.error());
+    if (!files.z.commit())
+        return failed(files.z.error());
+    files_error.clear();
+    return RUN_OK;
 }
 
 template struct calc<wholetest_model>;

@@ -9,8 +9,10 @@
 // Exit status: 0 the run completed and its files were written; 2 a value
 // the forms would refuse, a refused test or a configuration error (nothing
 // was output); 3 no test set on the parallel port; 4 the working directory
-// cannot take the waveform files (found before the test runs). Each comes
-// with one line on standard error.
+// cannot take the waveform files (found before the test runs); 5 the run
+// completed (its times are printed) but its waveform files could not be
+// written, the previous ones are left in place. Each comes with one line on
+// standard error.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ namespace {
 
 using faultline_run::RunRequest;
 
-enum Status { kOk = 0, kRefused = 2, kNoTestSet = 3, kNotWritable = 4 };
+enum Status { kOk = 0, kRefused = 2, kNoTestSet = 3, kNotWritable = 4, kFilesFailed = 5 };
 
 template <class C>
 int run(const RunRequest& req)
@@ -70,12 +72,16 @@ int run(const RunRequest& req)
     }
     C::lbegin();
     delay(static_cast<unsigned>(req.prefault * 1000.0 + 0.5));
-    C::lsent();
+    const int result = C::lsent();
     seq::tdta = nullptr;
     seq::pdta = nullptr;
     for (int ph = 0; ph < 3; ++ph)
         std::printf("%f %f %f\n", C::tt[ph], C::tt[ph + 3], C::tt[ph + 6]);
     std::printf("%f\n", 0.0008);
+    if (result != synthesis::RUN_OK) {
+        std::fprintf(stderr, "faultline-run: the waveform files were not written: %s\n", C::files_error.c_str());
+        return kFilesFailed;
+    }
     return kOk;
 }
 
