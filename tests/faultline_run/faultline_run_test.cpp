@@ -87,4 +87,18 @@ TEST_F(FaultlineRun, UnwritableDirectoryIsFoundBeforeTheTest)
     EXPECT_TRUE(read("out.txt").empty()) << "no test was run";
 }
 
+// A full disk (a file-size limit, with the signal ignored so that writes
+// fail): the run's times are printed but the status says the files were
+// not written, and the previous run's files stay whole.
+TEST_F(FaultlineRun, FullDiskEndsNonZeroAndKeepsThePreviousFiles)
+{
+    ASSERT_EQ(run(kK1), 0) << read("err.txt");
+    const std::string m = read("m.dat"), z = read("zzt.dat");
+    EXPECT_EQ(run(kK1 + " gu0=90", "", "trap '' XFSZ; ulimit -f 8;"), 5);
+    EXPECT_NE(read("err.txt").find("m.dat"), std::string::npos) << read("err.txt");
+    EXPECT_FALSE(read("out.txt").empty()) << "the times of the run are still printed";
+    EXPECT_EQ(read("m.dat"), m);
+    EXPECT_EQ(read("zzt.dat"), z);
+}
+
 } // namespace

@@ -42,7 +42,7 @@ protected:
         C::lbegin();
         delay(static_cast<unsigned>(prefault * 1000));
         if (esc) platform::push_key(0x011B);
-        C::lsent();
+        EXPECT_EQ(C::lsent(), synthesis::RUN_OK) << C::files_error;
         ended_at_ = seq::j;
         EXPECT_FALSE(lpt::installed());
         if (rig.ts.anomalies() != 0) ADD_FAILURE() << rig.ts.last_anomaly();

@@ -105,6 +105,20 @@ TEST(WholeFile, DirectoryAsTargetFailsAtCommit) {
     EXPECT_EQ(files_in(cwd.path()), 1);
 }
 
+// A writer killed before its commit leaves its temporary file; the next
+// write of the same target removes it, but not one a live writer still has.
+TEST(WholeFile, TemporariesOfKilledWritersAreRemovedByTheNextWrite) {
+    ScratchCwd cwd("whole-stale");
+    const std::string dead = "m.dat.tmp2147480000-0";  // beyond any pid in use
+    const std::string live = "m.dat.tmp" + std::to_string(::getppid()) + "-0";
+    const std::string other = "zzt.dat.tmp2147480000-0";
+    for (const auto& name : {dead, live, other}) std::ofstream(name) << "half";
+    ASSERT_TRUE(platform::write_whole_text("m.dat", "new\n"));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "its writer may still commit it";
+    EXPECT_TRUE(std::filesystem::exists(other)) << "another target's temporary";
+}
+
 TEST(BoundedRead, OnlyRegularFilesWithinTheBoundAreRead) {
     ScratchCwd cwd("bounded");
     std::ofstream("ok.ini") << "TCH=0.8\n";

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 #include "platform/gb2312.h"
 #include "table_probe.h"
@@ -249,6 +251,26 @@ TYPED_TEST(LinputSteps, ValuesTheCalculationCannotTakeAreRefusedBeforeComputing)
         p.gl = -INFINITY;
         EXPECT_EQ(compute<C>(p), LINPUT_VALUE) << "load angle infinite";
     }
+}
+
+// The manual forms write "m.dat" and "zzt.dat" after the run: a working
+// directory that can take no file (here one that has been removed, which
+// stops root as well) refuses the test before any output.
+TYPED_TEST(LinputSteps, ManualTestWhoseFilesCannotBeWrittenIsRefusedBeforeTheRun)
+{
+    using C = TypeParam;
+    const std::filesystem::path back = std::filesystem::current_path();
+    const std::filesystem::path gone = ::testing::TempDir() + "faultline-gone-" + std::to_string(::getpid());
+    std::filesystem::create_directories(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    for (int mode : {0, 1}) {
+        C::s1_para = block<C>(3, 1, 5, 3, 1, 0, 0.5, 0.5);
+        seq::mode1 = static_cast<std::uint8_t>(mode);
+        EXPECT_EQ(C::linput(), LINPUT_DIRECTORY) << "mode " << mode;
+    }
+    std::filesystem::current_path(back);
+    EXPECT_FALSE(synthesis::refusal_text(LINPUT_DIRECTORY, 0).empty());
 }
 
 TYPED_TEST(LinputSteps, UnknownFaultTypeComputesNothing)
