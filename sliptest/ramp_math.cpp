@@ -12,18 +12,23 @@ float period_step(float datfrq, int direc)
 
 std::int16_t bounce_ticks(float doutime)
 {
-    return static_cast<std::int16_t>(std::trunc(doutime * kBounceTicksPerSecond));
+    // A thousandth of a tick of slack: the single-precision form of an
+    // entered time lies just below it (0.02 s is 0.0199999996), and would
+    // lose the tick it names.
+    return static_cast<std::int16_t>(std::trunc(doutime * kBounceTicksPerSecond + 1e-3));
 }
 
 ramp_cycle next_cycle(float& datt, float s, double& carry)
 {
     ramp_cycle c{};
     c.vfrq = 1.0f / (datt + kStartPeriod);
-    // The step s is the period change of one cycle at 50 Hz; at frequency f
-    // the period must change by s (50/f)³ for the frequency to keep moving
-    // at df/dt.
+    // s is the period change of one cycle at 50 Hz. At frequency f the
+    // period must change by s (50/f)³ / (1 - s 50³/f²) for the next cycle
+    // to lie df/dt x (this cycle's length) away, so the frequency keeps
+    // moving at df/dt at every frequency.
     const float scale = kStartHz / c.vfrq;
-    datt += s * scale * scale * scale;
+    const float sigma = s * kStartHz * kStartHz * kStartHz;
+    datt += s * scale * scale * scale / (1.0f - sigma / (c.vfrq * c.vfrq));
     const double w = kPitHz / (c.vfrq * 50.0) + carry;
     c.divisor = static_cast<std::uint16_t>(static_cast<long>(w));
     c.tswon = static_cast<float>(c.divisor / kPitHz);

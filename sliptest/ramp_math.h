@@ -37,7 +37,8 @@ inline constexpr int kWindowCycles = 50;
 // falls.
 float period_step(float datfrq, int direc);
 
-// Ticks with a changed contact that confirm a trip: trunc(doutime x 2500).
+// Ticks with a changed contact that confirm a trip: trunc(doutime x 2500),
+// counting an entered time as the whole ticks it names.
 std::int16_t bounce_ticks(float doutime);
 
 // One cycle of the ramp.
@@ -47,9 +48,9 @@ struct ramp_cycle {
     float tswon;            // length of one of its ticks, s
 };
 
-// The next cycle: vfrq = 1 / (datt + 0.02), then datt moves by s (50/vfrq)³
-// for the cycle after it, so that the frequency changes by df/dt per second
-// of output at every frequency; the ideal divisor w = clock / (50 vfrq) plus
+// The next cycle: vfrq = 1 / (datt + 0.02), then datt moves on so that the
+// cycle after it lies df/dt x 1/vfrq away (by s at 50 Hz), the frequency
+// changing by df/dt per second of output at every frequency; the ideal divisor w = clock / (50 vfrq) plus
 // the carry left by the previous cycles, the divisor its integer part, and
 // the carry what was cut off, so that the ticks' mean rate follows the
 // exact frequency.
