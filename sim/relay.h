@@ -36,6 +36,7 @@ public:
     const RelaySettings& settings() const { return s_; }
     PhasorSet phasors() const;
     double frequency() const { return freq_.frequency(); }
+    const FrequencyElement& frequency_element() const { return freq_; }
     TripLogic::State state() const { return logic_.state(); }
 
 private:
