@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 #include "link/output_interrupt.h"
 #include "link/wire.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/whole_file.h"
 
 void in_f(platform::interrupt_routine handler)
 {
@@ -17,22 +19,23 @@ void edac() { lpt::remove(kPortgeneLink); }
 
 unsigned read_freq_arg()
 {
-    unsigned divisor = 477;
-    if (std::FILE* f = platform::dos_fopen("freq.arg", "r")) {
+    constexpr unsigned kDefault = 477;
+    unsigned divisor = kDefault;
+    std::FILE* f = nullptr;
+    switch (platform::open_or_create_config("freq.arg", "Freq_DATA=" + std::to_string(kDefault), &f)) {
+    case platform::ConfigFile::Existing:
         if (std::fscanf(f, "Freq_DATA=%u", &divisor) != 1)
-            divisor = 477;
+            divisor = kDefault;
         std::fclose(f);
         return divisor;
+    case platform::ConfigFile::Created:
+        return divisor;
+    case platform::ConfigFile::Failed:
+        break;
     }
-    std::FILE* f = platform::dos_fopen("freq.arg", "a");
-    if (f == nullptr) {
-        std::printf("cannot opne directary file\n");
-        std::fflush(stdout);
-        platform::fatal_exit(1);
-    }
-    std::fprintf(f, "Freq_DATA=%u", divisor);
-    std::fclose(f);
-    return divisor;
+    std::printf("cannot opne directary file\n");
+    std::fflush(stdout);
+    platform::fatal_exit(1);
 }
 
 void sw_on(platform::interrupt_routine handler)

@@ -49,9 +49,10 @@ void in_f(platform::interrupt_routine handler);
 void sw_on(platform::interrupt_routine handler);
 // PORTGENE's stop (form A stop sequence, speaker off).
 void edac();
-// Divisor from "freq.arg" ("Freq_DATA=%u"), creating the file with 477 when
-// it is missing; prints "cannot opne directary file\n" and ends the program
-// with status 1 when it can be neither read nor created.
+// Divisor from "freq.arg" ("Freq_DATA=%u"), creating the file whole with
+// 477 when it is missing or empty; prints "cannot opne directary file\n"
+// and ends the program with status 1 when it can be neither read nor
+// created.
 unsigned read_freq_arg();
 
 // Sends the code at byte _isendda of each of _dap0 ... _dap5 (UA ... IC),

@@ -211,6 +211,20 @@ std::string read_status_text(ReadStatus s, const std::string& path, std::size_t 
     return path + ": " + read_status_reason(s, max_bytes);
 }
 
+ConfigFile open_or_create_config(const char* path, const std::string& default_text, std::FILE** f) {
+    *f = nullptr;
+    struct stat st {};
+    if (::stat(path, &st) == 0) {
+        if (!S_ISREG(st.st_mode) || st.st_size > 0) {
+            *f = open_regular(path, "r");
+            return *f ? ConfigFile::Existing : ConfigFile::Failed;
+        }
+    } else if (errno != ENOENT) {
+        return ConfigFile::Failed;
+    }
+    return write_whole_text(path, default_text) ? ConfigFile::Created : ConfigFile::Failed;
+}
+
 bool directory_writable(const std::string& dir, std::string* err) {
     const std::string probe = temporary_name(dir + "/.faultline-probe");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

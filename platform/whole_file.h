@@ -85,6 +85,18 @@ std::string read_status_reason(ReadStatus s, std::size_t max_bytes);
 // EINVAL for a device or FIFO).
 std::FILE* open_regular(const char* path, const char* mode);
 
+// A small configuration file the programs create with its default when it
+// is missing ("kr_mode.in", "freq.arg"):
+//   Existing — a regular, non-empty file; *f is open for reading (DOS text
+//              mode), the caller reads and closes it.
+//   Created  — the file was missing, or empty (what a writer stopped while
+//              creating it leaves), and `default_text` (DOS text) has been
+//              written whole in its place.
+//   Failed   — it can be neither read nor created: not a regular file,
+//              unreadable, or the directory takes no file.
+enum class ConfigFile { Existing, Created, Failed };
+ConfigFile open_or_create_config(const char* path, const std::string& default_text, std::FILE** f);
+
 // Whether new files can be created in `dir` (probes with a temporary file
 // that it removes again). The programs check the working directory before
 // a test instead of finding out after it.

@@ -1,12 +1,24 @@
-// PORTGENE's state and buffers: InitAll leaves every piece of the link's
-// state at zero with fresh zeroed buffers, whatever an earlier run left.
+// PORTGENE: InitAll leaves every piece of the link's state at zero with
+// fresh zeroed buffers, whatever an earlier run left; "freq.arg" gives the
+// divisor or is created whole; sw_on starts a routine after the resets at
+// that divisor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "link/output_interrupt.h"
 #include "link/portgene.h"
+#include "link/wire.h"
 #include "link_fixture.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/pit8253.h"
+#include "scratch.h"
 
 namespace {
 
@@ -114,6 +126,96 @@ TEST_F(PortgeneSend, SendsEachChannelsCodeAtTheByteIndexHighByteFirst)
     for (int c = 0; c < 5; ++c) e.da_a(static_cast<std::uint8_t>(0x10 + c)).da_a(static_cast<std::uint8_t>(0xA0 + c));
     e.da_a(0x80).da_a(0x00);
     EXPECT_EQ(take(), e.w);
+}
+
+std::string file_text(const char* name)
+{
+    std::ifstream f(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(PortgeneFreqArg, DivisorIsReadOrTheFileIsCreatedWholeWith477)
+{
+    platform::MachineScope scope;
+    ScratchCwd dir("freq-arg");
+    struct Case { const char* content; unsigned divisor; const char* after; };
+    const Case cases[] = {
+        {nullptr, 477, "Freq_DATA=477"},              // missing: created, no line end
+        {"", 477, "Freq_DATA=477"},                   // an empty leftover counts as missing
+        {"Freq_DATA=600", 600, "Freq_DATA=600"},
+        {"Freq_DATA=600\r\n", 600, "Freq_DATA=600\r\n"},
+        {"Freq_DATA=65535", 65535, "Freq_DATA=65535"},
+        {"Freq_DATA=", 477, "Freq_DATA="},             // no number: the default, file kept
+        {"freq=600", 477, "freq=600"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove("freq.arg");
+        if (c.content) std::ofstream("freq.arg", std::ios::binary) << c.content;
+        EXPECT_EQ(read_freq_arg(), c.divisor) << (c.content ? c.content : "missing");
+        EXPECT_EQ(file_text("freq.arg"), c.after) << (c.content ? c.content : "missing");
+    }
+}
+
+TEST(PortgeneFreqArgDeathTest, NameTakenByADirectoryEndsWithStatus1)
+{
+    platform::MachineScope scope;
+    ScratchCwd dir("freq-arg-dir");
+    std::filesystem::create_directory("freq.arg");
+    EXPECT_EXIT(read_freq_arg(), ::testing::ExitedWithCode(1), "");
+}
+
+std::vector<std::int64_t> g_ticks_at;
+
+void stamping_routine()
+{
+    g_ticks_at.push_back(platform::machine().clock().now_ns());
+    outportb(0x20, 0x20);
+}
+
+class PortgeneStart : public LinkFixture {
+protected:
+    ~PortgeneStart() override
+    {
+        if (lpt::installed()) edac();
+    }
+    ScratchCwd dir_{"sw-on"};
+};
+
+// "freq.arg" at 600: about 1988.6 ticks per second, the first one only
+// after the reset sequences and the 500 ms settling wait.
+TEST_F(PortgeneStart, SwOnStartsTheRoutineAtTheDivisorOfFreqArgAfterTheResets)
+{
+    std::ofstream("freq.arg", std::ios::binary) << "Freq_DATA=600";
+    g_ticks_at.clear();
+    platform::Clock& clock = scope_->clock();
+    const std::int64_t start = clock.now_ns();
+
+    sw_on(stamping_routine);
+
+    const std::int64_t started = clock.now_ns();
+    EXPECT_GE(started - start, 500000000) << "the 500 ms wait before the routine is installed";
+    EXPECT_EQ(_swon, 1);
+    EXPECT_EQ(swon_time, 0);
+    EXPECT_EQ(getvect(8), &stamping_routine);
+    EXPECT_EQ(scope_->pit().divisor(), 600u);
+
+    // Three resets, then the start command and the switch byte last.
+    const std::vector<linktest::Write> writes = take();
+    int resets = 0;
+    for (std::size_t n = 0; n + 2 < writes.size(); ++n)
+        resets += writes[n] == linktest::Write{0x378, lpt::kReset} && writes[n + 2].value == lpt::kStrobe;
+    EXPECT_EQ(resets, 3);
+    const std::vector<linktest::Write> tail =
+        linktest::Expect().command(lpt::kStart).switch_byte(lpt::switch_byte(kPortgeneLink)).w;
+    ASSERT_GE(writes.size(), tail.size());
+    EXPECT_EQ(std::vector<linktest::Write>(writes.end() - tail.size(), writes.end()), tail);
+
+    clock.wait_until(started + 1000000000);
+    ASSERT_FALSE(g_ticks_at.empty());
+    EXPECT_GE(g_ticks_at.front(), start + 500000000) << "the routine runs only after the wait";
+    EXPECT_NEAR(static_cast<double>(g_ticks_at.size()), 1193182.0 / 600, 1.0);
+    edac();
+    EXPECT_EQ(scope_->pit().divisor(), 65536u);
 }
 
 } // namespace

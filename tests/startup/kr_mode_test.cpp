@@ -1,7 +1,10 @@
 // "kr_mode.in": read, created with its default, or refused.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -51,7 +54,7 @@ TEST_F(KrMode, ValuesAreReadFromTheFirstLine) {
         {"kr_in=0\r\nkr_in=1\r\n", 5, 0},   // text after the first line is ignored
         {"mode=1\r\n", 0, 0},               // not "kr_in=": unchanged
         {"mode=1\r\n", 3, 3},
-        {"", 4, 4},
+        {"\r\n", 4, 4},                 // a blank first line: unchanged
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -66,6 +69,37 @@ TEST_F(KrMode, ExistingFileIsNotRewritten) {
     std::ofstream("kr_mode.in", std::ios::binary) << "kr_in=0\r\n";
     kr_mode();
     EXPECT_EQ(content(), "kr_in=0\r\n");
+}
+
+// What a program stopped while creating the file leaves: an empty file
+// (the old way of creating it), or nothing at all now that it is written
+// through a temporary file. Either way the next start creates it whole.
+TEST_F(KrMode, EmptyLeftoverIsTakenAsMissingAndCreatedWhole) {
+    std::ofstream("kr_mode.in", std::ios::binary);
+    kr_in = 0;
+    kr_mode();
+    EXPECT_EQ(kr_in, 1);
+    EXPECT_EQ(content(), "kr_in=1\r\n");
+}
+
+[[noreturn]] void create_with_file_size_limit(rlim_t limit) {
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = limit;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    kr_mode();
+    std::exit(0);
+}
+
+TEST_F(KrMode, StopWhileCreatingNeverLeavesAPartOfTheLine) {
+    for (rlim_t limit : {0, 3, 8}) {
+        fs::remove("kr_mode.in");
+        EXPECT_EXIT(create_with_file_size_limit(limit), ::testing::KilledBySignal(SIGXFSZ), "") << limit;
+        EXPECT_FALSE(fs::exists("kr_mode.in")) << "stopped after " << limit << " bytes";
+        kr_in = 0;
+        kr_mode();
+        EXPECT_EQ(kr_in, 1) << limit;
+        EXPECT_EQ(content(), "kr_in=1\r\n") << limit;
+    }
 }
 
 using KrModeDeathTest = KrMode;
@@ -84,6 +118,15 @@ TEST_F(KrModeDeathTest, NeitherReadableNorCreatableEndsWithStatus1) {
         },
         ::testing::ExitedWithCode(1), "");
     fs::current_path(dir_);
+}
+
+// Neither read nor replaced: a directory or a device of that name.
+TEST_F(KrModeDeathTest, NameTakenByADirectoryOrDeviceEndsWithStatus1) {
+    fs::create_directory("kr_mode.in");
+    EXPECT_EXIT(kr_mode(), ::testing::ExitedWithCode(1), "");
+    fs::remove("kr_mode.in");
+    fs::create_symlink("/dev/zero", "kr_mode.in");
+    EXPECT_EXIT(kr_mode(), ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace
