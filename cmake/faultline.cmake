@@ -19,10 +19,11 @@ function(faultline_library name)
   endif()
 endfunction()
 
-# faultline_program(NAME DIRS dir...) — an executable of the folder's sources,
-# linked with everything a program may use.
+# faultline_program(NAME DIRS dir... [DEPS target...]) — an executable of the
+# folder's sources, linked with everything a program may use and with DEPS
+# (another program's library whose screens it shares).
 function(faultline_program name)
-  cmake_parse_arguments(FL "" "" "DIRS" ${ARGN})
+  cmake_parse_arguments(FL "" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
   foreach(d ${FL_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp)
@@ -46,10 +47,10 @@ function(faultline_program name)
   if(lib_srcs)
     add_library(${name}_lib STATIC ${lib_srcs})
     target_include_directories(${name}_lib PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name}_lib PUBLIC ${FAULTLINE_PROGRAM_DEPS})
+    target_link_libraries(${name}_lib PUBLIC ${FL_DEPS} ${FAULTLINE_PROGRAM_DEPS})
   else()
     add_library(${name}_lib INTERFACE)
-    target_link_libraries(${name}_lib INTERFACE ${FAULTLINE_PROGRAM_DEPS})
+    target_link_libraries(${name}_lib INTERFACE ${FL_DEPS} ${FAULTLINE_PROGRAM_DEPS})
   endif()
   if(main_src)
     add_executable(${name} ${main_src})

@@ -88,15 +88,14 @@ int getline(int x, int y, const char* prompt, char* out, int save) {
     return got;
 }
 
-namespace {
-// Asks for a file name; false when nothing was entered.
-bool ask_name(int x, int y, char (&name)[30]) { return getline(x, y, GB("请输入文件名："), name, 1) != 0; }
+int getfilename(int x, int y, char* out) { return getline(x, y, GB("请输入文件名："), out, 1); }
 
-void refuse_name() { _msg(GB("错误"), GB("请检查输入文件名是否合法！"), GB("(Y)是的"), GB("(N)取消")); }
+namespace {
+void refuse_name() { error_box(GB("请检查输入文件名是否合法！")); }
 
 std::FILE* ask_and_open(int x, int y, int binary, const char* binary_mode, const char* text_mode) {
     char name[30];
-    if (!ask_name(x, y, name)) return nullptr;
+    if (!getfilename(x, y, name)) return nullptr;
     std::FILE* f = platform::dos_fopen(name, binary ? binary_mode : text_mode);
     if (!f) refuse_name();
     return f;
@@ -109,7 +108,7 @@ std::FILE* PutFile(int x, int y, int binary) { return ask_and_open(x, y, binary,
 
 std::unique_ptr<platform::WholeFile> PutWholeFile(int x, int y, int binary) {
     char name[30];
-    if (!ask_name(x, y, name)) return nullptr;
+    if (!getfilename(x, y, name)) return nullptr;
     auto f = std::make_unique<platform::WholeFile>(name, binary ? "wb" : "w");
     if (!*f) {
         refuse_name();
@@ -120,6 +119,6 @@ std::unique_ptr<platform::WholeFile> PutWholeFile(int x, int y, int binary) {
 
 bool CommitWholeFile(platform::WholeFile& f) {
     if (f.commit()) return true;
-    _msg(GB("错误"), GB("文件写入失败，未能保存！"), GB("(Y)是的"), GB("(N)取消"));
+    error_box(GB("文件写入失败，未能保存！"));
     return false;
 }

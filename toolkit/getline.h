@@ -25,6 +25,10 @@ public:
 // restores the covered area (x, y)-(x+330, y+125).
 int getline(int x, int y, const char* prompt, char* out, int save);
 
+// Asks for a file name ("请输入文件名：") at (x, y) as getline does, restoring
+// the covered area: 1 with the name in out (30 bytes), or 0.
+int getfilename(int x, int y, char* out);
+
 // Asks for a file name and opens it for reading ("rb" / text). Null when
 // nothing was entered, or after the error box when it cannot be opened.
 std::FILE* GetFile(int x, int y, int binary);

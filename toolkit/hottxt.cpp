@@ -66,11 +66,15 @@ void uxhottxt::Additem(int n, ...) {
     va_start(ap, n);
     std::vector<const char*> texts = take_texts(n, ap);
     va_end(ap);
+    Additems(n, texts.data());
+}
+
+void uxhottxt::Additems(int n, const char* const* texts) {
     if (item) {
         free_items();
         value = 0;
     }
-    set_items(n, texts.data());
+    set_items(n, texts);
 }
 
 int uxhottxt::GetData() { return value; }

@@ -305,6 +305,8 @@ public:
     // n texts (const char*) follow; the current item becomes 0 when a list
     // existed. No redraw.
     virtual void Additem(int n, ...);
+    // Additem with the n texts in an array.
+    void Additems(int n, const char* const* texts);
     virtual int GetData();
     virtual void SetData(int i);
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "platform/bios.h"
@@ -130,7 +131,11 @@ int querywin::poll() {
     }
 }
 
-int _msg(const char* title, const char* question, const char* yes, const char* no) {
+namespace {
+
+// Asks over the current screen and restores what the window covered. The
+// second line (may be null) goes under the question.
+int ask_restoring(const char* title, const char* question, const char* second, const char* yes, const char* no) {
     unsigned size = imagesize(kSaveL, kSaveT, kSaveR, kSaveB);
     void* saved = ux_alloc(size);
     if (!saved) ux_halt_no_memory("Malloc Memory Error,in _msg!Halt...", size);
@@ -142,6 +147,11 @@ int _msg(const char* title, const char* question, const char* yes, const char* n
     {
         querywin w(title, yes, no, GB("回车或单击此按钮确认!"), GB("回车确认或单击此按钮取消..."));
         w.Show(question);
+        if (second) {
+            m.Hide_mouse();
+            puthz16(_hzk16, 120, 182, 1, BLUE, second);
+            m.Show_mouse();
+        }
         answer = w.Run();
     }
     m.Hide_mouse();
@@ -149,6 +159,39 @@ int _msg(const char* title, const char* question, const char* yes, const char* n
     std::free(saved);
     m.Show_mouse();
     return answer;
+}
+
+// Bytes of text that fit in `width` pixels as puthz16 draws it with gap 1,
+// cut between characters.
+std::size_t fit_width(const char* text, int width) {
+    std::size_t n = 0;
+    int x = 0;
+    while (text[n]) {
+        const bool wide = static_cast<unsigned char>(text[n]) >= 0x80 && text[n + 1];
+        const int w = wide ? 17 : 9;
+        if (x + w - 1 > width) break;
+        x += w;
+        n += wide ? 2 : 1;
+    }
+    return n;
+}
+
+} // namespace
+
+int _msg(const char* title, const char* question, const char* yes, const char* no) {
+    return ask_restoring(title, question, nullptr, yes, no);
+}
+
+int error_box(const char* text) {
+    // The question line runs from x 120 to the frame's inner bevel.
+    constexpr int kLine = 272;
+    const std::string all = text ? text : "";
+    const std::size_t first = fit_width(all.c_str(), kLine);
+    const std::string line1 = all.substr(0, first);
+    std::string line2 = all.substr(first);
+    line2 = line2.substr(0, fit_width(line2.c_str(), kLine));
+    return ask_restoring(GB("错误"), line1.c_str(), line2.empty() ? nullptr : line2.c_str(), GB("(Y)是的"),
+                         GB("(N)取消"));
 }
 
 int _quitmsg(const char* title, int kind) {

@@ -33,6 +33,11 @@ private:
 // when the area cannot be saved.
 int _msg(const char* title, const char* question, const char* yes, const char* no);
 
+// A failure told to the user: the box "错误" with the text on up to two
+// lines and the buttons "(Y)是的" and "(N)取消"; the covered area is
+// restored. The answer as _msg gives it (callers usually ignore it).
+int error_box(const char* text);
+
 // One of the fixed questions (kind 0 quit, 1 serial read retry, 2 file open
 // error); the screen is not restored (the callers redraw). -1 for a kind
 // that does not exist.
