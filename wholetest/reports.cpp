@@ -82,6 +82,7 @@ bool scratch_report::open() {
     text_.clear();
     error_.clear();
     f_ = platform::dos_fopen(kName, "w");
+    created_ = f_ != nullptr;
     if (!f_) fail(std::strerror(errno));
     return f_ != nullptr;
 }
@@ -111,6 +112,8 @@ bool scratch_report::remove() {
         std::fclose(f_);
         f_ = nullptr;
     }
+    if (!created_) return true;
+    created_ = false;
     return std::remove(kName) == 0 || errno == ENOENT;
 }
 

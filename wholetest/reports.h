@@ -59,8 +59,9 @@ public:
     // Closes the file. False when any piece failed to reach it (full disk,
     // lost device) or it was never created; error() names the cause.
     bool close();
-    // Deletes the file (closing it first). False when it could not be
-    // deleted; a file that was never there is no failure.
+    // Deletes the file this report created (closing it first); whatever
+    // stood in its place when it could not be created is left alone. False
+    // when it could not be deleted; a file already gone is no failure.
     bool remove();
 
     bool failed() const { return !error_.empty(); }
@@ -70,6 +71,7 @@ public:
 private:
     void fail(const char* what);
     std::FILE* f_ = nullptr;
+    bool created_ = false;
     std::string text_;
     std::string error_;
 };

@@ -164,6 +164,9 @@ void manual_form::load_prev() {
             break;
         case control_class::number:
             static_cast<uxdbl*>(inters[n])->SetData(f[row.what]);
+            // SetData redraws only an active field; a deactivated one is on
+            // the screen too and shows the value it now holds.
+            if (inters[n]->obj_state == UX_DEACTIVATED) inters[n]->Show();
             break;
         case control_class::button:
             break;

@@ -44,6 +44,9 @@ public:
     // The values the controls hold now.
     form_values values() const;
 
+    // The first steps of Start: the form's values become the remembered
+    // values and the test parameter block of the program's fault model.
+    void prepare_test();
     // The whole run of Start: the test and everything after it. Returns the
     // start command.
     int run_test();

@@ -16,3 +16,7 @@ std::string run_report_text(const form_profile& profile, const reports::test_tim
 // "4", the kind, the test parameter block one value per line and the nine
 // times of the run.
 std::string result_file_text(reports::result_kind kind, const para_view& para, const double* tt);
+
+// The nine texts of the result panel: each time as "%3.3f   s", or "未动作"
+// for a contact that did not operate.
+void result_texts(const double* tt, const bool operated[9], std::string (&out)[9]);

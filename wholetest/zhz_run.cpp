@@ -39,17 +39,14 @@ const result_row kResultRows[9] = {
     {"Ａ相跳闸：", 310}, {"Ｂ相跳闸：", 330}, {"Ｃ相跳闸：", 350},
 };
 
-// The nine result texts: the times in seconds, or "未动作" for a contact
-// that did not operate.
-void result_texts(const double* tt, std::string (&out)[9]) {
-    const bool operated[9] = {seq::siga1 != 0, seq::sigb1 != 0, seq::sigc1 != 0,
-                              seq::sigclo != 0, seq::sigclo != 0, seq::sigclo != 0,
-                              seq::siga2 != 0, seq::sigb2 != 0, seq::sigc2 != 0};
-    for (int k = 0; k < 9; ++k)
-        out[k] = operated[k] ? reports::format("%3.3f   s", tt[k]) : std::string(GB("未动作"));
-}
-
 } // namespace
+
+void manual_form::prepare_test() {
+    const form_values f = values();
+    encode_prev(prev, f, lay_);
+    pf_.engine->fill(f);
+    seq::mode1 = var_.mode1;
+}
 
 void manual_form::panel_text(const char* text) const {
     mouse_hidden hide;
@@ -102,11 +99,7 @@ int manual_form::run_test() {
     if (lay_.bell_at_start) ring_bell();
     Show_mouse();
 
-    // The form becomes the remembered values and the test parameter block.
-    const form_values f = values();
-    encode_prev(prev, f, lay_);
-    engine.fill(f);
-    seq::mode1 = var_.mode1;
+    prepare_test();
     const reports::test_time when = reports::read_test_time();
 
     auto* record = static_cast<std::uint8_t*>(std::malloc(seq::kRecordBytes));
@@ -150,8 +143,11 @@ int manual_form::run_test() {
     engine.lsent();
     seq::pdta = seq::tdta;
 
+    const bool operated[9] = {seq::siga1 != 0,  seq::sigb1 != 0,  seq::sigc1 != 0,
+                              seq::sigclo != 0, seq::sigclo != 0, seq::sigclo != 0,
+                              seq::siga2 != 0,  seq::sigb2 != 0,  seq::sigc2 != 0};
     std::string times[9];
-    result_texts(engine.tt, times);
+    result_texts(engine.tt, operated, times);
     show_result(times);
     Show_mouse();
 

@@ -84,6 +84,11 @@ TEST(ScratchReport, UncreatableFileIsReportedAndTheTextStillKept) {
     r.add("kept");
     EXPECT_EQ(r.text(), "kept");
     EXPECT_FALSE(r.close());
+    // What stood in the report's place is not the report's to delete.
+    EXPECT_TRUE(r.remove());
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(fs::is_directory(reports::scratch_report::kName));
+    }
     ::chmod(".", 0700);
 }
 

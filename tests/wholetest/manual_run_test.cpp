@@ -1,0 +1,184 @@
+// Whole tests from the manual forms against the simulated relay: the result
+// panel, the files a run leaves, and the ways a run can go wrong.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "form_fixture.h"
+#include "synthesis/calc.h"
+#include "wholetest/zhz_report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ManualRun = FormTest;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l);
+    }
+    return out;
+}
+
+TEST_F(ManualRun, K1PermanentTripsPhaseBThenRecloseThenThreePoles) {
+    auto form = open<zhzappxr>(k1_b(true));
+    script("shot " + shot_path("manual_xr_form") + "\n" +
+           run_script("key y\nshot " + shot_path("manual_xr_viewer") +
+                          "\nkey Esc\nkey y\nkey Enter\ntext result.txt\nkey Enter\nkey Tab\nkey Enter\nkey Esc\n",
+                      "shot " + shot_path("manual_xr_result") + "\n"));
+    form->Run();
+
+    const double* tt = wt::calc::tt;
+    // First trip: phase B alone, within zone I.
+    EXPECT_EQ(tt[0], 0.0);
+    EXPECT_GT(tt[1], 0.0);
+    EXPECT_LT(tt[1], 0.06);
+    EXPECT_EQ(tt[2], 0.0);
+    // The reclose after the dead time, then three poles onto the fault.
+    EXPECT_NEAR(tt[3], 0.8 + tt[1], 0.1);
+    EXPECT_EQ(tt[3], tt[4]);
+    for (int k = 6; k < 9; ++k) {
+        EXPECT_GT(tt[k], tt[3]);
+        EXPECT_LT(tt[k], tt[3] + 0.1);
+    }
+
+    EXPECT_EQ(lines_of(read("m.dat")).size(), 1300u);
+    EXPECT_EQ(lines_of(read("zzt.dat")).size(), 4u);
+    EXPECT_FALSE(fs::exists("~temp.tmp"));
+
+    const std::vector<std::string> r = lines_of(read("result.txt"));
+    ASSERT_EQ(r.size(), 20u) << read("result.txt");
+    const char* const expected[12] = {"4",        "0",        "3", "2",        "5.000000", "2.000000",
+                                      "0.500000", "0.000000", "1", "0.670000", "0.670000", "0"};
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(r[k], expected[k]) << "line " << k + 1;
+    char times[64];
+    std::snprintf(times, sizeof times, "%f %f %f", tt[0], tt[1], tt[2]);
+    EXPECT_EQ(r[16], times);
+    EXPECT_EQ(r[19], "0.000800");
+    // The result file is DOS text.
+    EXPECT_NE(read("result.txt").find("4\r\n0\r\n"), std::string::npos);
+
+    // The values of the test are remembered, 76 bytes.
+    form->saveprev("prev_xr.dat");
+    EXPECT_EQ(fs::file_size("prev_xr.dat"), 76u);
+}
+
+TEST_F(ManualRun, ResultPanelShowsTimesAndNotOperated) {
+    const double tt[9] = {0, 0.0198, 0, 0.885, 0.885, 0.885, 0.9398, 0.9398, 0.9398};
+    const bool operated[9] = {false, true, false, true, true, true, true, true, true};
+    std::string out[9];
+    result_texts(tt, operated, out);
+    EXPECT_EQ(utf8(out[0]), "未动作");
+    EXPECT_EQ(out[1], "0.020   s");
+    EXPECT_EQ(out[3], "0.885   s");
+    EXPECT_EQ(out[8], "0.940   s");
+}
+
+TEST_F(ManualRun, RelayThatNeverTripsGivesNotOperatedAndZeroTimes) {
+    sim::RelaySettings dead;
+    dead.dead = true;
+    relay(dead);
+    auto form = open<zhzappxr>(k1_b(false));
+    script(run_script("key n\nkey y\nkey Enter\ntext none.txt\nkey Enter\nkey Tab\nkey Enter\nkey Esc\n"));
+    form->Run();
+    const bool operated[9] = {seq::siga1 != 0,  seq::sigb1 != 0,  seq::sigc1 != 0,
+                              seq::sigclo != 0, seq::sigclo != 0, seq::sigclo != 0,
+                              seq::siga2 != 0,  seq::sigb2 != 0,  seq::sigc2 != 0};
+    std::string out[9];
+    result_texts(wt::calc::tt, operated, out);
+    for (const std::string& s : out) EXPECT_EQ(utf8(s), "未动作");
+    const std::vector<std::string> r = lines_of(read("none.txt"));
+    ASSERT_EQ(r.size(), 20u);
+    for (int k = 16; k < 19; ++k) EXPECT_EQ(r[k], "0.000000 0.000000 0.000000");
+}
+
+TEST_F(ManualRun, ZfFormRunsWithItsBreakerTimeAndKind) {
+    form_values v = k1_b(true);
+    v[role::x1] = 2.06;   // |Z|
+    v[role::r1] = 76;     // angle
+    v[role::comp_r] = 40; // breaker time, ms
+    auto form = open<zhzappzf>(v);
+    script(run_script("key n\nkey y\nkey Enter\ntext zf.txt\nkey Enter\nkey Tab\nkey Enter\nkey Esc\n"));
+    form->Run();
+    EXPECT_EQ(seq::reclose_tm, 100);
+    EXPECT_GT(wt::calc::tt[1], 0.0);
+    EXPECT_GT(wt::calc::tt[4], wt::calc::tt[1]);
+    const std::vector<std::string> r = lines_of(read("zf.txt"));
+    ASSERT_EQ(r.size(), 20u);
+    EXPECT_EQ(r[1], "1");
+    EXPECT_EQ(r[5], "2.060000");   // |Z|
+    EXPECT_EQ(r[6], "76.000000");  // angle
+    EXPECT_EQ(r[9], "0.670000");   // K0
+    EXPECT_EQ(r[10], "40.000000"); // breaker time
+    EXPECT_EQ(r[15], "-1.000000"); // no zero-sequence current outside K20
+}
+
+TEST_F(ManualRun, RefusedTestShowsTheReasonAndOutputsNothing) {
+    form_values v = k1_b(false);
+    v[role::type] = 4;  // K20 with a residual current above twice the fault current
+    v[role::phase] = 1;
+    v[role::ii0] = 12;
+    auto form = open<zhzappxr>(v);
+    script("key Enter\nshot " + shot_path("manual_refused") + "\nkey Enter\nkey Esc\n");
+    form->Run();
+    EXPECT_EQ(rig().ts.da_sets(), 0u);
+    EXPECT_FALSE(fs::exists("~temp.tmp"));
+    EXPECT_FALSE(fs::exists("m.dat"));
+    EXPECT_EQ(wt::calc::refusal, synthesis::LINPUT_RESIDUAL);
+}
+
+TEST_F(ManualRun, UncreatableRunReportLetsTheTestRunAndSaysSo) {
+    fs::create_directory("~temp.tmp");
+    auto form = open<zhzappxr>(k1_b(false));
+    script("key Enter\nwait 0.5\nshot " + shot_path("manual_no_report") + "\nwait 0.5\nkey Space\nwait 11\n"
+           "key Space\nkey n\nkey n\nkey Esc\n");
+    form->Run();
+    EXPECT_GT(wt::calc::tt[1], 0.0);
+    EXPECT_TRUE(fs::exists("m.dat"));
+    EXPECT_TRUE(fs::is_directory("~temp.tmp"));
+}
+
+TEST_F(ManualRun, UncreatableResultFileKeepsTheConsoleMessageAndTheReport) {
+    auto form = open<zhzappxr>(k1_b(false));
+    script(run_script("key n\nkey y\nkey Enter\ntext nodir/r.txt\nkey Enter\nkey Tab\nkey Enter\n"
+                      "key Enter\nkey Esc\n"));
+    testing::internal::CaptureStdout();
+    form->Run();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot creat your file !"), std::string::npos);
+    EXPECT_FALSE(fs::exists("nodir"));
+    // The run report stays behind: the phase the form showed and the
+    // impedances the fault model computed.
+    const std::string report = utf8(read("~temp.tmp"));
+    EXPECT_NE(report.find("测试报告（ＸＲ）："), std::string::npos) << report;
+    EXPECT_NE(report.find("故障相别：      Ｂ－Ｎ\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("零序电抗：      6.020000Ω"), std::string::npos) << report;
+    EXPECT_NE(report.find("零序电阻：      1.505000Ω"), std::string::npos) << report;
+    EXPECT_NE(report.find("是否转换：      否"), std::string::npos) << report;
+}
+
+// A working directory that takes no new files (checked as an unprivileged
+// user, since root writes anywhere): the test is refused before anything is
+// output.
+TEST_F(ManualRun, UnwritableDirectoryIsFoundBeforeTheTest) {
+    auto form = open<zhzappxr>(k1_b(false));
+    script("key Enter\nkey Enter\nkey Esc\n");
+    EXPECT_EXIT(
+        {
+            ::chmod(".", 0555);
+            if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(10);
+            form->Run();
+            const bool untouched = rig().ts.da_sets() == 0 && !fs::exists("m.dat") && !fs::exists("~temp.tmp");
+            std::_Exit(untouched ? 0 : 11);
+        },
+        testing::ExitedWithCode(0), "");
+    ::chmod(".", 0755);
+}
+
+} // namespace
