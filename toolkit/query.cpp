@@ -163,15 +163,15 @@ int ask_restoring(const char* title, const char* question, const char* second, c
 
 // Bytes of text that fit in `width` pixels as puthz16 draws it with gap 1,
 // cut between characters.
-std::size_t fit_width(const char* text, int width) {
+std::size_t fit_width(const std::string& text, int width) {
     std::size_t n = 0;
     int x = 0;
-    while (text[n]) {
-        const bool wide = static_cast<unsigned char>(text[n]) >= 0x80 && text[n + 1];
-        const int w = wide ? 17 : 9;
+    while (n < text.size()) {
+        const std::size_t bytes = platform::gb2312_char_bytes(text.data(), text.size(), n);
+        const int w = bytes == 2 ? 17 : 9;
         if (x + w - 1 > width) break;
         x += w;
-        n += wide ? 2 : 1;
+        n += bytes;
     }
     return n;
 }
@@ -186,10 +186,10 @@ int error_box(const char* text) {
     // The question line runs from x 120 to the frame's inner bevel.
     constexpr int kLine = 272;
     const std::string all = text ? text : "";
-    const std::size_t first = fit_width(all.c_str(), kLine);
+    const std::size_t first = fit_width(all, kLine);
     const std::string line1 = all.substr(0, first);
     std::string line2 = all.substr(first);
-    line2 = line2.substr(0, fit_width(line2.c_str(), kLine));
+    line2 = line2.substr(0, fit_width(line2, kLine));
     return ask_restoring(GB("错误"), line1.c_str(), line2.empty() ? nullptr : line2.c_str(), GB("(Y)是的"),
                          GB("(N)取消"));
 }

@@ -4,6 +4,7 @@
 // make_engine<Calc>() builds for one program's calc.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "synthesis/calc.h"
 #include "wholetest/zhz_profile.h"
@@ -38,7 +39,7 @@ struct run_engine {
     void (*lbegin)();
     void (*lsent)();
     model_impedances (*impedances)();
-    double (*refusal_value)();
+    std::string (*refusal_message)();  // what linput refused, for the message box
     const double* tt;  // the nine times of the last run, s
 };
 
@@ -95,9 +96,9 @@ const run_engine& make_engine() {
             return {static_cast<double>(C::x1), static_cast<double>(C::r1), static_cast<double>(C::x0),
                     static_cast<double>(C::r0)};
         }
-        static double refusal_value() { return C::refusal_value; }
+        static std::string refusal_message() { return C::refusal_message(); }
     };
     static const run_engine e{ops::fill, ops::para,       ops::linput,        ops::lbegin,
-                              ops::lsent, ops::impedances, ops::refusal_value, C::tt};
+                              ops::lsent, ops::impedances, ops::refusal_message, C::tt};
     return e;
 }

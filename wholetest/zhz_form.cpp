@@ -85,10 +85,9 @@ void manual_form::Init() {
     label1 = copy_text(GB(var_.label1));
     label2 = copy_text(GB(var_.label2));
     kr_mode();
-    const bool dry_contacts = (kr_in & 0xFF) != 0;
     inlabel = new uxsttxt(544, 457, 630, 476,
-                          GB(dry_contacts != lay_.contact_label_swapped ? "空接点输入" : "电平或脉冲"), WHITE,
-                          LIGHTGRAY, 1);
+                          GB(dry_contact_inputs() != lay_.contact_label_swapped ? "空接点输入" : "电平或脉冲"),
+                          WHITE, LIGHTGRAY, 1);
     for (int n = 0; n < lay_.nrows; ++n) {
         inters[n] = build(lay_.rows[n]);
         if (lay_.rows[n].note) inters[n]->Setmsg(GB(lay_.rows[n].note));

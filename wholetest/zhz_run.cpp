@@ -120,7 +120,7 @@ int manual_form::run_test() {
     if (refused != synthesis::LINPUT_OK) {
         // Nothing has been output; the form stays as the user left it.
         release_record();
-        error_box(synthesis::refusal_text(refused, engine.refusal_value()).c_str());
+        error_box(engine.refusal_message().c_str());
         Show();
         return kStartCommand;
     }

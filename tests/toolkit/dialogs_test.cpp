@@ -1,7 +1,9 @@
 // Question dialogs, line input, the file dialogs and the help window.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/gb2312.h"
@@ -46,6 +48,36 @@ TEST_F(Dialogs, MsgAnswersAndRestoresTheScreen) {
                     y = 449;
                     break;
                 }
+    }
+}
+
+TEST_F(Dialogs, ErrorBoxWrapsALongTextBetweenCharactersAndRestores) {
+    struct Case {
+        const char* text;
+        bool second_line;
+    } cases[] = {
+        {"断路器动作时间 1500.000ms 超出范围(0~1000ms)！", true},
+        {"请检查输入文件名是否合法！", false},
+    };
+    for (const Case& c : cases) {
+        stripes();
+        const auto before = screen();
+        std::vector<unsigned char> shown;
+        const int hook = platform::add_idle_hook([&] { shown = screen(); });
+        script("wait 0.01\nkey Enter\n");
+        EXPECT_EQ(error_box(GB(c.text)), 0);
+        platform::remove_idle_hook(hook);
+        int blue = 0, beyond = 0;
+        for (int y = 182; y < 198; ++y)
+            for (int x = 120; x < 400; ++x) blue += shown[y * 640 + x] == BLUE;
+        // Nothing of the text runs past the window's inner edge.
+        for (int y = 160; y < 198; ++y)
+            for (int x = 395; x < 400; ++x) beyond += shown[y * 640 + x] == BLUE;
+        EXPECT_EQ(blue > 0, c.second_line) << c.text;
+        EXPECT_EQ(beyond, 0) << c.text;
+        // The covered area comes back; the note line below is the dialog's.
+        const auto after = screen();
+        EXPECT_TRUE(std::equal(after.begin(), after.begin() + 449 * 640, before.begin())) << c.text;
     }
 }
 
