@@ -10,6 +10,9 @@
 int bioskey(int cmd);
 
 namespace platform {
+// The poll of a loop that Esc ends: reads the waiting key, if any, and
+// tells whether it was Esc (character 27); any other key is consumed.
+bool esc_key_taken();
 // The time-of-day count at 0040:006C, advanced by the power-on vector-8
 // routine (about 18.2 Hz at divisor 65536).
 std::uint32_t bios_tick_count();

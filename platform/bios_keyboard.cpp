@@ -42,6 +42,11 @@ void BiosKeyboard::set_alt(bool held) {
     set_shift_state(held ? static_cast<std::uint8_t>(s | kAltBit) : static_cast<std::uint8_t>(s & ~kAltBit));
 }
 
+bool esc_key_taken() {
+    if (bioskey(1) == 0) return false;
+    return (bioskey(0) & 0xFF) == 27;
+}
+
 void push_key(std::uint16_t code) { machine().keyboard().push(code); }
 void set_shift_state(std::uint8_t state) { machine().keyboard().set_shift_state(state); }
 

@@ -1,6 +1,9 @@
 #include "platform/machine.h"
 
 #include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/bios_keyboard.h"
 #include "platform/bios_tick.h"
@@ -51,6 +54,8 @@ struct Machine::Impl {
     MouseDriver mouse;
     InputScript script;
     int polls_since_idle = 0;
+    std::vector<std::pair<int, EventSource>> event_sources;
+    int next_source_id = 1;
 };
 
 namespace detail {
@@ -138,6 +143,30 @@ void Machine::input_wait() {
 }
 
 std::int64_t Machine::next_input_event() const { return impl_->script.next_event(impl_->clock->now_ns()); }
+
+int Machine::add_event_source(EventSource source) {
+    const int id = impl_->next_source_id++;
+    impl_->event_sources.emplace_back(id, std::move(source));
+    return id;
+}
+
+void Machine::remove_event_source(int id) {
+    auto& v = impl_->event_sources;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->first == id) {
+            v.erase(it);
+            return;
+        }
+}
+
+std::int64_t Machine::next_device_event(std::int64_t now_ns) const {
+    std::int64_t next = std::numeric_limits<std::int64_t>::max();
+    for (const auto& [id, source] : impl_->event_sources) {
+        const std::int64_t t = source(now_ns);
+        if (t > now_ns && t < next) next = t;
+    }
+    return next;
+}
 
 void Machine::note_idle() {
     impl_->polls_since_idle = 0;

@@ -6,6 +6,7 @@
 // MachineScope so no test sees another's state.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include "platform/config.h"
@@ -64,6 +65,14 @@ public:
     // Time of the next scripted event after now (end of a `wait`), or the
     // largest time when none.
     std::int64_t next_input_event() const;
+    // Devices with timing of their own (a serial line's next byte) name the
+    // next moment they change; the virtual clock steps there too. A source
+    // returns a time after now_ns, or the largest time when it has none.
+    using EventSource = std::function<std::int64_t(std::int64_t now_ns)>;
+    int add_event_source(EventSource source);
+    void remove_event_source(int id);
+    // Earliest time after now_ns any source names, or the largest time.
+    std::int64_t next_device_event(std::int64_t now_ns) const;
     // Start of every idle() and wait: idle hooks, a pending stop signal,
     // the click release rule of the script.
     void note_idle();

@@ -20,7 +20,7 @@ void VirtualClock::step_to(std::int64_t t) {
 void VirtualClock::idle(IdleReason why) {
     m_.note_idle();
     if (why == IdleReason::InputWait) m_.input_wait();
-    step_to(std::min(next_edge(), m_.next_input_event()));
+    step_to(std::min({next_edge(), m_.next_input_event(), m_.next_device_event(now_)}));
 }
 
 void VirtualClock::wait_until(std::int64_t deadline_ns) {

@@ -1,6 +1,7 @@
 // The virtual clock: time moves only inside idle() and wait_until(), from
-// event to event (next timer edge, end of a script wait, end of a delay),
-// and due interrupts run synchronously on the foreground. Runs are
+// event to event (next timer edge, end of a script wait, end of a delay,
+// the next change of a device with timing of its own such as a serial
+// line), and due interrupts run synchronously on the foreground. Runs are
 // deterministic and as fast as the host allows.
 #pragma once
 #include "platform/clock.h"

@@ -5,7 +5,10 @@
 
 #include "platform/machine.h"
 #include "platform/ppdev_port.h"
+#include "platform/tty_serial.h"
+#include "platform/uart8250.h"
 #include "sim/relay.h"
+#include "sim/relay_serial.h"
 #include "sim/relay_settings.h"
 #include "sim/test_set.h"
 
@@ -17,9 +20,16 @@ struct Holder {
     std::unique_ptr<TestSet> test_set;
     std::unique_ptr<platform::PpdevPort> ppdev;
     std::unique_ptr<platform::PortHandle> handle;
+    // COM1: the UART and what is on its cable.
+    std::unique_ptr<platform::SerialPeer> com1_peer;
+    std::unique_ptr<platform::Uart8250> com1;
+    std::unique_ptr<platform::Uart8250::Attachment> com1_ports;
 
     void release()
     {
+        com1_ports.reset();
+        com1.reset();
+        com1_peer.reset();
         handle.reset();
         test_set.reset();
         relay.reset();
@@ -32,6 +42,9 @@ struct Holder {
         // exist: finish a capture, then leave the devices and their
         // registration in place for the rest of the exit.
         if (test_set) test_set->set_capture({});
+        (void)com1_ports.release();
+        (void)com1.release();
+        (void)com1_peer.release();
         (void)handle.release();
         (void)test_set.release();
         (void)relay.release();
@@ -47,10 +60,35 @@ Holder& holder()
 
 } // namespace
 
-bool attach_devices(const platform::Config& cfg)
+namespace {
+
+bool attach_com1(const platform::Config& cfg, const RelaySettings& settings)
 {
     Holder& h = holder();
-    h.release();
+    switch (cfg.com1) {
+    case platform::Config::Com::None:
+        return true;
+    case platform::Config::Com::Tty: {
+        std::string error;
+        h.com1_peer = platform::TtySerial::open(cfg.com1_device, &error);
+        if (!h.com1_peer) {
+            std::fprintf(stderr, "FAULTLINE_COM1: %s\n", error.c_str());
+            return false;
+        }
+        break;
+    }
+    case platform::Config::Com::Sim:
+        h.com1_peer = std::make_unique<RelaySerial>(settings);
+        break;
+    }
+    h.com1 = std::make_unique<platform::Uart8250>(platform::Uart8250::kCom1, h.com1_peer.get());
+    h.com1_ports = std::make_unique<platform::Uart8250::Attachment>(h.com1->attach(platform::machine()));
+    return true;
+}
+
+bool attach_lpt(const platform::Config& cfg, const RelaySettings& settings)
+{
+    Holder& h = holder();
     platform::PortBus& bus = platform::machine().bus();
     const auto base = static_cast<std::uint16_t>(cfg.lpt_base);
     switch (cfg.lpt) {
@@ -69,12 +107,7 @@ bool attach_devices(const platform::Config& cfg)
     case platform::Config::Lpt::Sim:
         break;
     }
-    SettingsResult settings = load_relay_settings(cfg);
-    if (!settings.ok) {
-        std::fprintf(stderr, "%s\n", describe_settings_error(settings).c_str());
-        return false;
-    }
-    h.relay = std::make_unique<Relay>(settings.settings);
+    h.relay = std::make_unique<Relay>(settings);
     h.test_set = std::make_unique<TestSet>(base);
     h.test_set->set_device(h.relay.get());
     if (!cfg.capture.empty()) h.test_set->set_capture(cfg.capture);
@@ -82,9 +115,38 @@ bool attach_devices(const platform::Config& cfg)
     return true;
 }
 
+} // namespace
+
+bool attach_devices(const platform::Config& cfg)
+{
+    holder().release();
+    // The simulated relay's settings serve both of its sides: the protection
+    // on the test set and the settings it sends over the serial line.
+    RelaySettings settings;
+    if (cfg.lpt == platform::Config::Lpt::Sim || cfg.com1 == platform::Config::Com::Sim) {
+        SettingsResult loaded = load_relay_settings(cfg);
+        if (!loaded.ok) {
+            std::fprintf(stderr, "%s\n", describe_settings_error(loaded).c_str());
+            return false;
+        }
+        settings = loaded.settings;
+    }
+    if (!attach_lpt(cfg, settings)) return false;
+    if (!attach_com1(cfg, settings)) {
+        holder().release();
+        return false;
+    }
+    return true;
+}
+
 void detach_devices()
 {
     holder().release();
+}
+
+RelaySerial* relay_serial()
+{
+    return dynamic_cast<RelaySerial*>(holder().com1_peer.get());
 }
 
 TestSet* test_set()

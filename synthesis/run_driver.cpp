@@ -24,14 +24,6 @@ namespace {
 
 using namespace seq;
 
-// A key waiting is read; Esc (character 27) ends the run.
-bool esc_pressed()
-{
-    if (bioskey(1) == 0)
-        return false;
-    return (bioskey(0) & 0xFF) == 27;
-}
-
 // Polls until `cond` holds. Returns false when the run is to end instead:
 // bitend reached, or Esc when `esc` is true.
 template <class Cond>
@@ -42,7 +34,7 @@ bool wait_for(Cond cond, bool esc)
             return true;
         if (bitend == 1)
             return false;
-        if (esc && esc_pressed())
+        if (esc && platform::esc_key_taken())
             return false;
         idle();
     }

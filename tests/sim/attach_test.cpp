@@ -22,6 +22,14 @@ platform::Config lpt(platform::Config::Lpt kind, unsigned base = 0x378, std::str
     return c;
 }
 
+platform::Config com1(platform::Config::Com kind, std::string device = {})
+{
+    platform::Config c;
+    c.com1 = kind;
+    c.com1_device = std::move(device);
+    return c;
+}
+
 TEST(AttachDevices, SimulatedTestSetAnswersAtTheConfiguredBase)
 {
     struct Case { unsigned base; unsigned other; };
@@ -67,6 +75,8 @@ TEST(AttachDevices, FailuresAreReportedOnStderr)
     const Case cases[] = {
         {bad_settings, ":2: unknown key TX9"},
         {lpt(platform::Config::Lpt::Ppdev, 0x378, "/nonexistent/parport9"), "cannot open /nonexistent/parport9"},
+        {com1(platform::Config::Com::Tty, "/nonexistent/ttyS9"), "FAULTLINE_COM1: /nonexistent/ttyS9"},
+        {com1(platform::Config::Com::Tty, "/dev/null"), "not a serial device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mentions);
@@ -95,6 +105,30 @@ TEST(AttachDevices, RelayTakesTheSettingsFile)
     EXPECT_TRUE(sim::relay()->settings().dead);
     sim::detach_devices();
     std::filesystem::remove(path);
+}
+
+TEST(AttachDevices, Com1HasTheUartWithTheRelaysSerialSideOrNothing)
+{
+    constexpr std::uint16_t kLsr = 0x3F8 + 5;
+    {
+        platform::Config cfg = com1(platform::Config::Com::Sim);
+        cfg.lpt = platform::Config::Lpt::None;  // the serial side needs no test set
+        platform::MachineScope scope(cfg);
+        ASSERT_TRUE(sim::attach_devices(cfg));
+        EXPECT_NE(sim::relay_serial(), nullptr);
+        EXPECT_EQ(inportb(kLsr), 0x60);  // transmitter empty, nothing received
+        sim::detach_devices();
+        EXPECT_EQ(sim::relay_serial(), nullptr);
+        EXPECT_EQ(inportb(kLsr), 0xFF);
+    }
+    {
+        platform::Config cfg = com1(platform::Config::Com::None);
+        platform::MachineScope scope(cfg);
+        ASSERT_TRUE(sim::attach_devices(cfg));
+        EXPECT_EQ(sim::relay_serial(), nullptr);
+        EXPECT_EQ(inportb(kLsr), 0xFF);
+        sim::detach_devices();
+    }
 }
 
 } // namespace
