@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
+#include "viewer/gconsole.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ Outcome read_settings_message(int n, int port, std::unique_ptr<char[]>& text) {
         bool esc = false;
         const int got = receive_body(port, length, text.get(), &sum, &checksum, false, &esc);
         if (got == length - 1 && sum == checksum) {
-            console("\a");
+            ring_bell();
             send_byte(device_byte(n, kAcknowledge), port);
             send_byte(device_byte(n, kEnd), port);
             return Outcome::Text;
