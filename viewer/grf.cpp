@@ -227,6 +227,8 @@ void restart_file() {
     tcount = 0;
 }
 
+} // namespace
+
 void full_view() {
     tbegin = 0;
     tend = tmax;
@@ -235,6 +237,8 @@ void full_view() {
     timd = 0;
     flag = 0;
 }
+
+namespace {
 
 void next_page() {
     tbegin = timd;
@@ -335,13 +339,22 @@ void key_loop() {
     }
 }
 
-void close_files() {
+} // namespace
+
+bool open_record() {
+    if (!open_files()) return false;
+    if (!first_pass()) {
+        close_record();
+        return false;
+    }
+    return true;
+}
+
+void close_record() {
     if (fp) std::fclose(fp);
     fp = nullptr;
     reader.attach(nullptr);
 }
-
-} // namespace
 
 void graph_display() {
     mouse_hidden hide;
@@ -393,7 +406,10 @@ void drawgrf() {
     using namespace grf;
     {
         mouse_hidden hide;
-        setbkcolor(BLUE);
+        // The blue comes from the fill. Palette entry 0 stays black: as the
+        // background colour it would show the black traces of phases B and
+        // C after a trip in blue, and phase B's trip would not show at all.
+        setbkcolor(BLACK);
         setfillstyle(SOLID_FILL, BLUE);
         bar(0, 0, 639, 479);
         setfillstyle(SOLID_FILL, LIGHTGRAY);
@@ -403,11 +419,7 @@ void drawgrf() {
         drawbox(150, 30, 628, 435, 3, 0);
         puthz16(_hzk16, 264, 200, 10, YELLOW, GB("正在读文件,请稍等候···"));
     }
-    if (!open_files()) return;
-    if (!first_pass()) {
-        close_files();
-        return;
-    }
+    if (!open_record()) return;
     {
         mouse_hidden hide;
         legend();
@@ -417,6 +429,6 @@ void drawgrf() {
     setfillstyle(SOLID_FILL, LIGHTGRAY);
     bar(165, 57, 625, 420);
     bar(143, 440, 625, 470);
-    close_files();
+    close_record();
     ring_bell();
 }

@@ -31,8 +31,15 @@ inline float tset = 0.2f;    // page length, s
 inline short flag;           // 0 until the first page key after a full view or a window
 inline std::FILE* fp;        // "m.dat" ("zzt.dat" is read whole at the start)
 
+// Opens "zzt.dat" and "m.dat" and makes the first pass over the record
+// (its span and extremes). False after a message when either file is
+// missing or malformed.
+bool open_record();
+// The whole record from its start.
+void full_view();
 // Draws the page tbegin..tend from the current place in "m.dat".
 void graph_display();
+void close_record();
 
 } // namespace grf
 

@@ -40,21 +40,27 @@ int line_of(const std::string& text, std::size_t at) {
     return line;
 }
 
+// The line of the last character that is not white space (1 for none): where
+// a text that ends too early ends.
+int last_line(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return end == 0 ? 1 : line_of(text, end - 1);
+}
+
 } // namespace
 
 int parse_zzt(const std::string& text, zzt_times& out) {
     std::size_t at = 0;
     float v[10];
     for (float& x : v) {
-        const std::size_t before = at;
         if (!number(text.data(), text.size(), &at, &x)) {
-            // Name the line of the offending token (or the last line).
-            std::size_t p = before;
-            while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
-            return line_of(text, p);
+            // The offending token's line, or the last line when there is none.
+            while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+            return at < text.size() ? line_of(text, at) : last_line(text);
         }
     }
-    if (!(v[9] > 0)) return line_of(text, text.size() > 0 ? text.size() - 1 : 0);
+    if (!(v[9] > 0 && v[9] <= kMaxSampleInterval)) return last_line(text);
     if (!only_space(text.data(), text.size(), at)) return line_of(text, at);
     for (int k = 0; k < 9; ++k) out.event[k] = v[k];
     out.tstep = v[9];

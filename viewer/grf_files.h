@@ -14,6 +14,8 @@ namespace grf {
 // these is not a run's.
 inline constexpr std::size_t kMaxZztBytes = 4096;
 inline constexpr std::size_t kMaxMdatBytes = 8u << 20;
+// The longest sample interval taken, s (a run's is 0.0008).
+inline constexpr float kMaxSampleInterval = 1.0f;
 // Samples a pass counts in 16 bits.
 inline constexpr long kMaxSamples = 32767;
 
@@ -25,7 +27,8 @@ struct zzt_times {
 };
 
 // Parses the text of "zzt.dat": ten finite numbers, the last (the sample
-// interval) above 0. Returns 0, or the line where it went wrong.
+// interval) above 0 and at most kMaxSampleInterval. Returns 0, or the line
+// where it went wrong (1 for an empty text).
 int parse_zzt(const std::string& text, zzt_times& out);
 
 // Parses one line of "m.dat" (n bytes, no line end needed): exactly six

@@ -167,6 +167,9 @@ TEST_F(Viewer, ColoursAndContactLevelsChangeAtTheTrips) {
     EXPECT_GT(in(200, 244, 335, 335, WHITE), 0);
     EXPECT_GT(in(254, 402, 345, 345, WHITE), 0);
     EXPECT_EQ(in(254, 402, 335, 335, WHITE), 0);
+    // Black shows black: the background colour (palette entry 0) is not
+    // the viewer's blue.
+    EXPECT_EQ(getbkcolor(), BLACK);
     // Phase A did not operate: yellow all along, its contact trace high.
     EXPECT_EQ(in(193, 591, 85, 115, WHITE), 0);
     EXPECT_EQ(in(193, 591, 325, 325, WHITE), 0);
