@@ -11,6 +11,7 @@
 #include "fuzz/check.h"
 #include "fuzz/lines.h"
 #include "platform/bios.h"
+#include "platform/bios_keyboard.h"
 #include "platform/clock.h"
 #include "platform/input_script.h"
 #include "platform/machine.h"
@@ -54,22 +55,28 @@ int mouse_buttons()
     return out.bx;
 }
 
-// Hands the commands to a fresh machine whose program polls the keyboard
-// and the buttons, waiting out a pressed button, and idles for input, until
-// the script is used up. Screen shots are left out (their file names come
-// from the input) and waits are cut short, so only the hand-over is fuzzed.
+// Hands the commands to the machine, whose program polls the keyboard and
+// the buttons, waiting out a pressed button, and idles for input, until the
+// script is used up. Screen shots are left out (their file names come from
+// the input) and waits are cut short, so only the hand-over is fuzzed.
+//
+// One machine serves the whole process (building one per input would cost
+// more than the rest of the harness); what a script leaves behind — a key
+// not read, Alt held, the mouse state — is cleared before the next.
 void deliver(std::vector<platform::ScriptCommand> commands)
 {
     std::erase_if(commands, [](const platform::ScriptCommand& c) { return c.kind == Kind::Shot; });
     for (platform::ScriptCommand& c : commands)
         c.wait_ns = std::min<std::int64_t>(c.wait_ns, 50'000'000);
     const long budget = 1000 + 1000 * static_cast<long>(commands.size());
-    platform::MachineScope scope;
-    scope->script().load(std::move(commands));
+    static platform::MachineScope scope;
+    scope->keyboard().clear();
+    scope->keyboard().set_alt(false);
     platform::MouseRegs in, out;
     platform::int33(in, out);  // driver reset
     in.ax = 1;
     platform::int33(in, out);  // cursor shown
+    scope->script().load(std::move(commands));
     long waits = 0;
     auto wait_for_input = [&] {
         FUZZ_CHECK(++waits < budget, "script stuck before command " + std::to_string(scope->script().position()));
