@@ -4,7 +4,9 @@
 // as likely as everyday ones), in the XR, ZΦ or automatic form.
 //
 // linput probes the parallel port, so the process has a stand-in PC with the
-// simulated test set on LPT1 (no relay: nothing is output).
+// simulated test set on LPT1 (no relay: nothing is output); for the manual
+// forms it also tries the working directory, which is the harness's scratch
+// folder.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "fuzz/check.h"
 #include "fuzz/input.h"
+#include "fuzz/scratch.h"
 #include "link/run_state.h"
 #include "platform/machine.h"
 #include "sim/test_set.h"
@@ -72,6 +75,7 @@ template <class C>
 int fuzz_linput(const std::uint8_t* data, std::size_t size)
 {
     static LinputRig rig;
+    const InScratchDir here;
     Input in(data, size);
     seq::mode1 = static_cast<std::uint8_t>(in.byte() % 3);
     const typename C::test_para p = linput_block<typename C::test_para>(in);
