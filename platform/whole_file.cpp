@@ -61,7 +61,7 @@ bool sync_path(const std::string& path, int flags) {
 
 } // namespace
 
-WholeFile::WholeFile(std::string path, const char* mode) : path_(std::move(path)) {
+WholeFile::WholeFile(std::string path, const char* mode, Sync sync) : path_(std::move(path)), sync_(sync) {
     const bool binary = std::strchr(mode, 'b') != nullptr;
     remove_stale_temporaries(path_);
     tmp_ = temporary_name(path_);
@@ -98,7 +98,7 @@ bool WholeFile::finish() {
         e = errno;
     }
     f_ = nullptr;
-    if (ok && !sync_path(tmp_, O_RDONLY)) {
+    if (ok && sync_ == Sync::ToDisk && !sync_path(tmp_, O_RDONLY)) {
         ok = false;
         e = errno;
     }
@@ -120,7 +120,7 @@ bool WholeFile::commit() {
         error_ = errno_text(path_, e);
         return false;
     }
-    sync_path(dir_of(path_), O_RDONLY | O_DIRECTORY);
+    if (sync_ == Sync::ToDisk) sync_path(dir_of(path_), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

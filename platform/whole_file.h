@@ -24,10 +24,18 @@ namespace platform {
 
 class WholeFile {
 public:
+    // ToDisk: commit() waits until the file has reached the disk, so even a
+    // power loss leaves the previous or the new file. Rename: the file is
+    // still whole for any stop of the program (the rename is atomic), only
+    // a power loss can lose it; for a file rewritten often from a
+    // time-critical path (a capture's running configuration), where a wait
+    // for the disk would delay the output.
+    enum class Sync { ToDisk, Rename };
+
     // Opens a temporary file in the target's directory. `mode` is "w" (DOS
     // text: "\n" written as CR LF) or "wb" (bytes as given). Temporaries of
     // the same target that a killed writer left behind are removed first.
-    explicit WholeFile(std::string path, const char* mode = "w");
+    explicit WholeFile(std::string path, const char* mode = "w", Sync sync = Sync::ToDisk);
     // Without commit() the temporary file is removed and the target is left
     // as it was.
     ~WholeFile();
@@ -58,6 +66,7 @@ private:
     std::string path_;
     std::string tmp_;
     std::FILE* f_ = nullptr;
+    Sync sync_ = Sync::ToDisk;
     bool finished_ = false;  // the temporary is complete and closed
     std::string error_;
 };

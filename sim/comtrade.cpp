@@ -1,7 +1,13 @@
 #include "sim/comtrade.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/whole_file.h"
 
 namespace sim {
 namespace {
@@ -22,19 +28,49 @@ std::string stamp(long long wall)
     return buf;
 }
 
+// Records are numbered from 001; a number is free while it has neither file.
+constexpr int kMaxRecords = 9999;
+
+std::string record_name(const std::string& prefix, int n)
+{
+    char num[16];
+    std::snprintf(num, sizeof num, "_%03d", n);
+    return prefix + num;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 } // namespace
 
-std::unique_ptr<ComtradeWriter> ComtradeWriter::open(const std::string& path, bool binary,
-                                                     double vfs, double ifs, std::string* error)
+std::unique_ptr<ComtradeWriter> ComtradeWriter::create(const std::string& prefix, bool binary,
+                                                       double vfs, double ifs, std::string* error)
 {
     std::unique_ptr<ComtradeWriter> w(new ComtradeWriter);
-    w->path_ = path;
     w->binary_ = binary;
     w->vscale_ = vfs / 32768.0;
     w->iscale_ = ifs / 32768.0;
-    w->dat_ = std::fopen((path + ".dat").c_str(), "wb");
+    w->start_wall_ = static_cast<long long>(std::time(nullptr));
+    int n = 1;
+    for (; n <= kMaxRecords && !w->dat_; ++n) {
+        const std::string name = record_name(prefix, n);
+        if (exists(name + ".cfg")) continue;
+        // 'x': the data file is claimed here, never an existing one reused.
+        w->dat_ = std::fopen((name + ".dat").c_str(), "wbx");
+        if (w->dat_) w->path_ = name;
+        else if (errno != EEXIST) break;
+    }
     if (!w->dat_) {
-        if (error) *error = "cannot create " + path + ".dat";
+        if (error)
+            *error = "cannot create " + record_name(prefix, n) + ".dat: " +
+                     (n > kMaxRecords ? std::string("no free number") : std::strerror(errno));
+        return nullptr;
+    }
+    if (!w->checkpoint(false)) {
+        if (error) *error = w->error_;
         return nullptr;
     }
     return w;
@@ -45,13 +81,15 @@ ComtradeWriter::~ComtradeWriter()
     if (dat_) close();
 }
 
+void ComtradeWriter::fail(const std::string& why)
+{
+    if (error_.empty()) error_ = why;
+}
+
 void ComtradeWriter::add(double t, const std::array<std::uint16_t, 6>& words, const ContactInputs& c)
 {
     if (!dat_) return;
-    if (rows_ == 0) {
-        t0_ = t;
-        start_wall_ = static_cast<long long>(std::time(nullptr));
-    }
+    if (rows_ == 0) t0_ = t;
     t_last_ = t;
     ++rows_;
     auto micros = static_cast<std::uint32_t>(std::llround((t - t0_) * 1e6));
@@ -71,46 +109,69 @@ void ComtradeWriter::add(double t, const std::array<std::uint16_t, 6>& words, co
         for (int d : digital) std::fprintf(dat_, ",%d", d);
         std::fputs("\r\n", dat_);
     }
+    if (rows_ % kCheckpointRows == 0) checkpoint(false);
+}
+
+bool ComtradeWriter::checkpoint(bool to_disk)
+{
+    if (std::fflush(dat_) != 0 || std::ferror(dat_)) {
+        fail(path_ + ".dat: " + std::strerror(errno != 0 ? errno : EIO));
+        return false;
+    }
+    platform::WholeFile cfg(path_ + ".cfg", "wb",
+                            to_disk ? platform::WholeFile::Sync::ToDisk : platform::WholeFile::Sync::Rename);
+    const std::string text = cfg_text();
+    if (cfg) std::fwrite(text.data(), 1, text.size(), cfg.get());
+    if (!cfg.commit()) {
+        fail(cfg.error());
+        return false;
+    }
+    return true;
 }
 
 bool ComtradeWriter::close()
 {
-    if (!dat_) return ok_;
-    ok_ = std::ferror(dat_) == 0 && ok_;
-    ok_ = std::fclose(dat_) == 0 && ok_;
+    if (!dat_) return error_.empty();
+    // The last rows reach the disk before the configuration that counts them.
+    if (std::fflush(dat_) != 0 || (::fsync(fileno(dat_)) != 0 && errno != EINVAL))
+        fail(path_ + ".dat: " + std::strerror(errno));
+    checkpoint(true);
+    if (std::fclose(dat_) != 0) fail(path_ + ".dat: " + std::strerror(errno));
     dat_ = nullptr;
-    return write_cfg() && ok_;
+    return error_.empty();
 }
 
-bool ComtradeWriter::write_cfg()
+std::string ComtradeWriter::cfg_text() const
 {
-    std::FILE* f = std::fopen((path_ + ".cfg").c_str(), "wb");
-    if (!f) return false;
+    std::string out;
+    char line[160];
+    auto add = [&](const char* fmt, auto... args) {
+        std::snprintf(line, sizeof line, fmt, args...);
+        out += line;
+    };
     const int lo = binary_ ? -32767 : -32768;
-    std::fprintf(f, "Faultline test set,faultline,1999\r\n");
-    std::fprintf(f, "10,6A,4D\r\n");
+    out += "Faultline test set,faultline,1999\r\n";
+    out += "10,6A,4D\r\n";
     const char* names[6] = {"UA", "UB", "UC", "IA", "IB", "IC"};
     const char* phases[6] = {"A", "B", "C", "A", "B", "C"};
     for (int c = 0; c < 6; ++c) {
         bool volt = c < 3;
-        std::fprintf(f, "%d,%s,%s,,%s,%.12g,0,0,%d,32767,1,1,S\r\n", c + 1, names[c], phases[c],
-                     volt ? "V" : "A", volt ? vscale_ : iscale_, lo);
+        add("%d,%s,%s,,%s,%.12g,0,0,%d,32767,1,1,S\r\n", c + 1, names[c], phases[c], volt ? "V" : "A",
+            volt ? vscale_ : iscale_, lo);
     }
     const char* dnames[4] = {"TRIP_A", "TRIP_B", "TRIP_C", "RECLOSE"};
     const char* dphases[4] = {"A", "B", "C", ""};
-    for (int d = 0; d < 4; ++d) std::fprintf(f, "%d,%s,%s,,0\r\n", d + 1, dnames[d], dphases[d]);
-    std::fprintf(f, "50\r\n");
+    for (int d = 0; d < 4; ++d) add("%d,%s,%s,,0\r\n", d + 1, dnames[d], dphases[d]);
+    out += "50\r\n";
     double span = t_last_ - t0_;
-    if (rows_ >= 2 && span > 0.0) {
-        std::fprintf(f, "1\r\n%.6f,%u\r\n", (rows_ - 1) / span, rows_);
-    } else {
-        std::fprintf(f, "0\r\n0,%u\r\n", rows_);
-    }
-    std::string when = stamp(start_wall_ ? start_wall_ : static_cast<long long>(std::time(nullptr)));
-    std::fprintf(f, "%s\r\n%s\r\n", when.c_str(), when.c_str());
-    std::fprintf(f, "%s\r\n1\r\n", binary_ ? "BINARY" : "ASCII");
-    bool good = std::ferror(f) == 0;
-    return std::fclose(f) == 0 && good;
+    if (rows_ >= 2 && span > 0.0)
+        add("1\r\n%.6f,%u\r\n", (rows_ - 1) / span, rows_);
+    else
+        add("0\r\n0,%u\r\n", rows_);
+    const std::string when = stamp(start_wall_);
+    add("%s\r\n%s\r\n", when.c_str(), when.c_str());
+    add("%s\r\n1\r\n", binary_ ? "BINARY" : "ASCII");
+    return out;
 }
 
 } // namespace sim

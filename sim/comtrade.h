@@ -4,10 +4,15 @@
 //
 // The analog values are stored as the DA code minus 32768 with the
 // multiplier full scale / 32768, so the record holds exactly what was sent.
-// Lines end in CR LF. Rows go to "<path>.dat" as they come (ASCII, or binary with 16-bit
-// samples); "<path>.cfg" is written by close(), when the number of rows and
-// the sample rate are known. In the binary form -32768 marks a missing
-// sample, so a code of 0 (negative full scale) is stored as -32767.
+// Lines end in CR LF. In the binary form -32768 marks a missing sample, so a
+// code of 0 (negative full scale) is stored as -32767.
+//
+// A record survives the program being stopped at any instant: "<name>.cfg"
+// is written when the record starts (no rows yet) and rewritten whole,
+// through a temporary file, every second of rows and at the end. Each time
+// the rows it counts have been handed to "<name>.dat" first, so the data
+// file always holds at least the rows the configuration names (and maybe a
+// few more, which a reader leaves alone): the pair always opens.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -21,23 +26,36 @@ namespace sim {
 
 class ComtradeWriter {
 public:
-    // Opens "<path>.dat"; null and a message in *error when it cannot.
-    static std::unique_ptr<ComtradeWriter> open(const std::string& path, bool binary,
-                                                double voltage_full_scale,
-                                                double current_full_scale, std::string* error);
+    // Starts a record under the first free number: "<prefix>_NNN.dat" (a
+    // new file, never one that exists) and its "<prefix>_NNN.cfg". Null and
+    // a message in *error when it cannot.
+    static std::unique_ptr<ComtradeWriter> create(const std::string& prefix, bool binary,
+                                                  double voltage_full_scale,
+                                                  double current_full_scale, std::string* error);
     ~ComtradeWriter();
     ComtradeWriter(const ComtradeWriter&) = delete;
     ComtradeWriter& operator=(const ComtradeWriter&) = delete;
 
     void add(double t, const std::array<std::uint16_t, 6>& words, const ContactInputs& c);
-    // Finishes the data file and writes the configuration file. False when a
-    // file could not be written.
+    // Finishes the data file and writes the final configuration file. False
+    // when any part of the record could not be written (error() says why).
     bool close();
     std::uint32_t rows() const { return rows_; }
+    // "<prefix>_NNN", the record's name without extension.
+    const std::string& name() const { return path_; }
+    const std::string& error() const { return error_; }
+
+    // Rows between two rewrites of the configuration file (one second of the
+    // whole-group tests' output).
+    static constexpr std::uint32_t kCheckpointRows = 2500;
 
 private:
     ComtradeWriter() = default;
-    bool write_cfg();
+    std::string cfg_text() const;
+    // Hands the rows so far to the data file, then rewrites the
+    // configuration for them.
+    bool checkpoint(bool to_disk);
+    void fail(const std::string& why);
 
     std::string path_;
     bool binary_ = false;
@@ -45,8 +63,8 @@ private:
     std::FILE* dat_ = nullptr;
     std::uint32_t rows_ = 0;
     double t0_ = 0.0, t_last_ = 0.0;
-    long long start_wall_ = 0;     // wall-clock seconds at the first row
-    bool ok_ = true;
+    long long start_wall_ = 0;     // wall-clock seconds at the start
+    std::string error_;            // first failure; empty while all is well
 };
 
 } // namespace sim

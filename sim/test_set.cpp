@@ -140,13 +140,11 @@ void TestSet::open_capture()
 {
     close_capture();
     if (capture_prefix_.empty()) return;
-    char num[16];
-    std::snprintf(num, sizeof num, "_%03d", captures_ + 1);
     std::string error;
-    capture_ = ComtradeWriter::open(capture_prefix_ + num, capture_binary_, scale_.voltage,
-                                    scale_.current, &error);
+    capture_ = ComtradeWriter::create(capture_prefix_, capture_binary_, scale_.voltage, scale_.current, &error);
     if (!capture_) {
         std::fprintf(stderr, "capture: %s\n", error.c_str());
+        capture_error_ = error;
         capture_prefix_.clear();  // report once, not at every run
     }
 }
@@ -154,7 +152,11 @@ void TestSet::open_capture()
 void TestSet::close_capture()
 {
     if (!capture_) return;
-    if (!capture_->close()) std::fprintf(stderr, "capture: cannot write the record\n");
+    if (!capture_->close()) {
+        std::fprintf(stderr, "capture: %s was not written whole: %s\n", capture_->name().c_str(),
+                     capture_->error().c_str());
+        capture_error_ = capture_->name() + ": " + capture_->error();
+    }
     capture_.reset();
     ++captures_;
 }

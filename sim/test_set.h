@@ -56,8 +56,13 @@ public:
     void set_device(DeviceUnderTest* d) { device_ = d; }
     void set_full_scale(const FullScale& f) { scale_ = f; }
     // Captures every run (start command to reset) as a COMTRADE record
-    // "<prefix>_NNN.cfg/.dat"; an empty prefix turns capture off.
+    // "<prefix>_NNN.cfg/.dat" under the next free number; an empty prefix
+    // turns capture off.
     void set_capture(const std::string& prefix, bool binary = false);
+    // The latest capture that could not be created or written whole (one
+    // line, naming the record), empty while every capture succeeded. Also
+    // reported on standard error when it happens.
+    const std::string& capture_error() const { return capture_error_; }
 
     std::uint16_t base() const { return base_; }
     State state() const { return state_; }
@@ -105,6 +110,7 @@ private:
     bool capture_binary_ = false;
     int captures_ = 0;
     std::unique_ptr<ComtradeWriter> capture_;
+    std::string capture_error_;
 };
 
 } // namespace sim

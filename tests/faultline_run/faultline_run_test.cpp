@@ -101,4 +101,13 @@ TEST_F(FaultlineRun, FullDiskEndsNonZeroAndKeepsThePreviousFiles)
     EXPECT_EQ(read("zzt.dat"), z);
 }
 
+TEST_F(FaultlineRun, CaptureThatCannotBeWrittenEndsNonZero)
+{
+    EXPECT_EQ(run(kK1, "FAULTLINE_CAPTURE=gone/run"), 5);
+    EXPECT_NE(read("err.txt").find("capture"), std::string::npos) << read("err.txt");
+    EXPECT_EQ(run(kK1, "FAULTLINE_CAPTURE=run"), 0) << read("err.txt");
+    EXPECT_EQ(run(kK1, "FAULTLINE_CAPTURE=run"), 0) << read("err.txt");
+    EXPECT_TRUE(exists("run_001.cfg") && exists("run_002.cfg")) << "each run its own record";
+}
+
 } // namespace

@@ -5,10 +5,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <vector>
 
 #include "platform/machine.h"
+#include "sim/comtrade.h"
 #include "sim/test_set.h"
 #include "sim_fixtures.h"
 
@@ -41,7 +46,7 @@ protected:
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
-    void short_run(int ticks)
+    void short_run(int ticks, bool stop = true)
     {
         wire.reset();
         wire.reset();
@@ -53,7 +58,32 @@ protected:
             w[3] = static_cast<std::uint16_t>(0x8000 - 7 * t);
             wire.tick(w, t < 50 ? 0xE9 : 0x8A);
         }
-        wire.stop_whole();
+        if (stop) wire.stop_whole();
+    }
+
+    // What a reader does with a record: the row count of the .cfg's last
+    // sample rate line, then that many rows of the .dat, numbered 1, 2, ...
+    // Returns the count, or -1 when the pair does not open that way.
+    int rows_a_reader_opens(const std::string& name, bool binary)
+    {
+        const auto cfg = lines_of(dir / (name + ".cfg"));
+        if (cfg.size() < 18 || cfg[12] != "50") return -1;
+        const std::string rate = cfg[14];
+        const int rows = std::stoi(rate.substr(rate.find(',') + 1));
+        if (cfg[17] != (binary ? "BINARY" : "ASCII")) return -1;
+        std::ifstream dat(dir / (name + ".dat"), std::ios::binary);
+        for (int r = 1; r <= rows; ++r) {
+            if (binary) {
+                unsigned char row[22];
+                if (!dat.read(reinterpret_cast<char*>(row), sizeof row)) return -1;
+                if (row[0] + 256 * row[1] != r) return -1;
+            } else {
+                std::string line;
+                if (!std::getline(dat, line) || line.back() != '\r') return -1;
+                if (std::stoi(line) != r || std::count(line.begin(), line.end(), ',') != 11) return -1;
+            }
+        }
+        return rows;
     }
 };
 
@@ -95,6 +125,73 @@ TEST_F(Capture, EveryRunIsItsOwnRecordAndBinaryRowsAreFixedSize)
     ASSERT_GE(cfg.size(), 18u);
     EXPECT_EQ(cfg[17], "BINARY");
     EXPECT_EQ(cfg[14], "2500.000000,45");
+}
+
+// A program started again (its count of captures back at 0) goes on after
+// the records already there instead of overwriting the first of them.
+TEST_F(Capture, NewCaptureTakesTheNextFreeNumber)
+{
+    ts.set_capture((dir / "run").string());
+    short_run(20);
+    short_run(20);
+    const auto first = lines_of(dir / "run_001.dat");
+    sim::TestSet again{0x378, [this] { return now; }};
+    h = platform::PortHandle{};
+    platform::PortHandle h2 = again.attach(scope->bus());
+    again.set_capture((dir / "run").string());
+    short_run(30);
+    EXPECT_EQ(lines_of(dir / "run_001.dat"), first) << "the earlier record is kept";
+    EXPECT_EQ(rows_a_reader_opens("run_003", false), 30);
+    // A number whose data file alone is left is not taken either.
+    std::ofstream(dir / "run_004.dat") << "x";
+    short_run(10);
+    EXPECT_EQ(rows_a_reader_opens("run_005", false), 10);
+}
+
+// The program is killed in the middle of a run: the record holds the rows
+// up to its last configuration rewrite, and a reader opens it.
+TEST_F(Capture, KilledRunLeavesARecordAReaderOpens)
+{
+    const std::uint32_t every = sim::ComtradeWriter::kCheckpointRows;
+    struct Case { int ticks; bool binary; int rows; };
+    const Case cases[] = {
+        {0, false, 0}, {10, false, 0}, {int(every), false, int(every)}, {2 * int(every) + 700, false, 2 * int(every)},
+        {10, true, 0}, {2 * int(every) + 700, true, 2 * int(every)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string prefix = "kill" + std::to_string(++n);
+        ts.set_capture((dir / prefix).string(), c.binary);
+        EXPECT_EXIT(
+            {
+                short_run(c.ticks, false);
+                std::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "")
+            << c.ticks;
+        EXPECT_EQ(rows_a_reader_opens(prefix + "_001", c.binary), c.rows) << c.ticks << " ticks, " << prefix;
+    }
+}
+
+// A full disk while capturing: the capture is reported, not left short
+// with nothing said.
+TEST_F(Capture, WriteFailureIsReported)
+{
+    ts.set_capture((dir / "full").string());
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{};
+            lim.rlim_cur = lim.rlim_max = 4096;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            short_run(3000);
+            std::exit(ts.capture_error().find("full_001") != std::string::npos ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(3), "was not written whole");
+    EXPECT_TRUE(ts.capture_error().empty());
+    ts.set_capture((dir / "gone" / "x").string());
+    short_run(5);
+    EXPECT_NE(ts.capture_error().find("gone"), std::string::npos) << ts.capture_error();
 }
 
 TEST_F(Capture, NoPrefixNoFiles)

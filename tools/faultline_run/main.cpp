@@ -10,8 +10,8 @@
 // the forms would refuse, a refused test or a configuration error (nothing
 // was output); 3 no test set on the parallel port; 4 the working directory
 // cannot take the waveform files (found before the test runs); 5 the run
-// completed (its times are printed) but its waveform files could not be
-// written, the previous ones are left in place. Each comes with one line on
+// completed (its times are printed) but its waveform files or its capture
+// could not be written; previous waveform files are left in place. Each comes with one line on
 // standard error.
 #include <cstdio>
 #include <string>
@@ -26,6 +26,7 @@
 #include "platform/machine.h"
 #include "platform/whole_file.h"
 #include "sim/attach.h"
+#include "sim/test_set.h"
 #include "synthesis/calc.h"
 #include "tools/faultline_run/run_request.h"
 
@@ -80,6 +81,11 @@ int run(const RunRequest& req)
     std::printf("%f\n", 0.0008);
     if (result != synthesis::RUN_OK) {
         std::fprintf(stderr, "faultline-run: the waveform files were not written: %s\n", C::files_error.c_str());
+        return kFilesFailed;
+    }
+    // The capture (FAULTLINE_CAPTURE) ended with the run's stop sequence.
+    if (const sim::TestSet* ts = sim::test_set(); ts && !ts->capture_error().empty()) {
+        std::fprintf(stderr, "faultline-run: the capture was not written: %s\n", ts->capture_error().c_str());
         return kFilesFailed;
     }
     return kOk;
