@@ -170,9 +170,9 @@ void uxapp::step_focused(int sign) {
 void uxapp::open_help() {
     unmark(curobj);
     Hide_mouse();
-    savescr(kScreenSave);
+    const screen_save saved(kScreenSave);
     showhelp(hlpname);
-    loadscr(kScreenSave);
+    saved.restore();
     mark(curobj);
     Show_mouse();
 }

@@ -3,6 +3,7 @@
 #include "scratch.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -94,4 +95,43 @@ TEST_F(ScreenSave, MissingFileOrUnwritablePathChangesNothing) {
     loadscr(path_.c_str());
     savescr("/nonexistent-dir/~tmp.scr");
     EXPECT_EQ(screen(), before);
+}
+
+// Around the help window the screen comes back exactly, whatever became of
+// the save file meanwhile; the file is used when it still holds the screen.
+TEST_F(ScreenSave, HelpSaveRestoresTheScreenWhateverBecameOfTheFile) {
+    struct Case {
+        const char* what;
+        bool writable;
+        void (*damage)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"file kept", true, [](const std::string&) {}},
+        {"file removed", true, [](const std::string& p) { std::remove(p.c_str()); }},
+        {"file cut short", true, [](const std::string& p) { truncate(p.c_str(), 1000); }},
+        {"file of another screen", true,
+         [](const std::string& p) {
+             std::FILE* f = std::fopen(p.c_str(), "wb");
+             const std::vector<unsigned char> other(153600, 0x55);
+             std::fwrite(other.data(), 1, other.size(), f);
+             std::fclose(f);
+         }},
+        {"file not writable", false, [](const std::string&) {}},
+    };
+    for (const auto& c : cases) {
+        pattern();
+        putpixel(3, 3, WHITE);
+        const auto before = screen();
+        const std::string path = c.writable ? path_ : "/nonexistent-dir/~tmp.scr";
+        const screen_save saved(path.c_str());
+        if (c.writable) {
+            EXPECT_EQ(file().size(), 153600u) << c.what;
+        }
+        setfillstyle(SOLID_FILL, BLUE);  // the help window
+        bar(0, 0, 639, 449);
+        c.damage(path);
+        saved.restore();
+        EXPECT_EQ(screen(), before) << c.what;
+        std::remove(path_.c_str());
+    }
 }

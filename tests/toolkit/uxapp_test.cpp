@@ -301,6 +301,17 @@ TEST_F(AppLoop, F1ShowsHelpAndRestoresTheScreen) {
     EXPECT_GT(*std::max_element(help_text_seen.begin(), help_text_seen.end()), 0);
 }
 
+TEST_F(AppLoop, F1RestoresTheScreenWhenTheSaveFileCannotBeWritten) {
+    std::filesystem::create_directory("~tmp.scr");  // the name is taken
+    TestApp app(3, three_buttons(), nullptr);
+    app.Init();
+    app.ShowAll();
+    const auto before = screen();
+    script("key F1\nwait 0.1\nkey Esc\nkey Esc\n");
+    app.Run();
+    EXPECT_EQ(screen(), before);
+}
+
 TEST_F(AppLoop, F1IsRefusedWhileTheOutputRuns) {
     TestApp app(3, three_buttons(), nullptr);
     _swon = 1;
