@@ -123,6 +123,8 @@ TEST_F(Sequencer, BreakerOpensAtTheFirstCurrentZeroAfterTheBreakerTime)
     struct Case { int mode; unsigned breaker_ticks; int trip_at; int opens_at; };
     const Case cases[] = {
         {0, 100, 10, 125},  // 100 ticks to 110, next zero at sample 125
+        {0, 0, 26, 150},    // XR: 100 ticks to 126, just past the zero at 125
+        {2, 0, 26, 150},    // the automatic test, the same 100 ticks
         {1, 0, 10, 25},     // ZΦ form, breaker time 0: the first zero after the trip
         {1, 15, 10, 25},
         {1, 15, 11, 50},    // ready at 26, just after the zero at 25

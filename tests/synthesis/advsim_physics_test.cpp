@@ -104,6 +104,65 @@ TEST(AdvsimPhysics, FaultTableOffsetDecaysWithTheLinesXOverR)
     }
 }
 
+// Each fault type's offset decays with the X/R of the loop its current
+// flows in: the line's for K3 and K2, the ground loop's (2·Z1 + Z0) for K1.
+TEST(AdvsimPhysics, FaultTableOffsetDecaysWithTheXOverROfTheFaultLoop)
+{
+    const double x1 = 6.0, r1 = 0.6, kx = 0.5, kr = 1.0;  // Kx != Kr: the loop differs from the line
+    const double x0 = (3 * kx + 1) * x1, r0 = (3 * kr + 1) * r1;
+    struct Case { int type; int table; double r, x; };
+    const Case cases[] = {
+        {1, 3, r1, x1},                       // K3, phase A
+        {2, 4, r1, x1},                       // K2 B-C (A sound), phase B
+        {3, 3, 2 * r1 + r0, 2 * x1 + x0},     // K1 on A
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(compute<A>(loaded(c.type, 1, 8, x1, r1, 0, 0.0, 0, kx, kr)), LINPUT_OK);
+        auto offset_sum = [&](int cycle) {
+            double sum = 0;
+            for (int n = 0; n < 50; ++n)
+                sum += amps(word_at(A::dax[c.table], cycle * 50 + n)) - amps(word_at(A::daxp[c.table], n));
+            return sum;
+        };
+        const double s0 = offset_sum(0), s1 = offset_sum(1);
+        ASSERT_GT(std::abs(s0), 1.0) << "type " << c.type << ": an offset exists at angle 0";
+        EXPECT_NEAR(s1 / s0, std::exp(-4 * synthesis::kPi * c.r / c.x), 0.01) << "type " << c.type;
+    }
+}
+
+// At the conversion instant the converted fault's currents start from the
+// K1 current there (dtii1): a two-phase-to-ground fault carries it on in
+// the K1 phase and starts the newly faulted phase at 0; a three-phase
+// fault starts from it less its zero-sequence third (2/3 in the K1 phase,
+// -1/3 in the two others).
+TEST(AdvsimPhysics, ConvertedFaultStartsFromTheK1CurrentAtTheConversionInstant)
+{
+    struct Case { int fphas, detyp, bzz; double a, b, c; };  // IA, IB, IC at inception, in units of dtii1
+    const Case cases[] = {
+        {1, 1, 1, 1, 0, 0},              // A-N converts to A-B-N
+        {1, 1, 2, 1, 0, 0},              // A-N converts to C-A-N
+        {2, 1, 2, 0, 1, 0},              // B-N converts to B-C-N
+        {1, 4, 1, 2.0 / 3, -1.0 / 3, -1.0 / 3},
+        {3, 4, 1, -1.0 / 3, -1.0 / 3, 2.0 / 3},
+    };
+    for (const auto& c : cases) {
+        auto p = loaded(3, c.fphas, 8, 6, 0.6, 30, 0.0, 0);
+        p.bzh = 1;
+        p.detim = 12;  // inside the fault table, the K1 current well away from 0
+        p.detyp = static_cast<std::int16_t>(c.detyp);
+        p.bzz = static_cast<std::int16_t>(c.bzz);
+        ASSERT_EQ(compute<A>(p), LINPUT_OK);
+        // The K1 current at the instant, as the K1 fault table holds it
+        // (12 ms: byte 60, sample 30).
+        const double d = amps(word_at(A::dax[3 + c.fphas - 1], 30));
+        ASSERT_GT(std::abs(d), 2.0) << "phase " << c.fphas;
+        const double expected[3] = {c.a * d, c.b * d, c.c * d};
+        for (int ph = 0; ph < 3; ++ph)
+            EXPECT_NEAR(amps(word_at(A::day[3 + ph], 0)), expected[ph], 0.01)
+                << "phase " << c.fphas << " target " << c.detyp << "/" << c.bzz << ", current " << ph;
+    }
+}
+
 // With no load the two programs compute the same steady fault.
 TEST(AdvsimPhysics, WithoutLoadTheSteadyTablesMatchWholetest)
 {

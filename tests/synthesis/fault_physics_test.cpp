@@ -185,8 +185,13 @@ TEST(FaultPhysics, ConversionSetsHoldTheInitialConvertedAndRemainingFaults)
     EXPECT_NEAR(std::abs(phasor(C::dazp[3], 3)), 0.0, 2e-3);
 
     // Three-phase target: Y a balanced K3, Z a K20 with A as the sound phase.
+    // The K3 is driven by the same source as the K1: its current is the K1
+    // current times |2·Z1 + Z0| / |3·Z1|.
     p.detyp = 4;
     ASSERT_EQ(compute<C>(p), LINPUT_OK);
+    const double k3_current = 5.0 * std::abs(2.0 * z1 + z0) / std::abs(3.0 * z1);
+    for (int ph = 1; ph <= 3; ++ph)
+        EXPECT_NEAR(std::abs(phasor(C::dayp[ich(ph)], 3)), k3_current, 5e-3) << "phase " << ph;
     for (int ph = 1; ph <= 3; ++ph)
         expect_close(phasor(C::dayp[uch(ph)], 0) / phasor(C::dayp[ich(ph)], 3), z1, 2e-3, "Y is a K3");
     EXPECT_NEAR(std::abs(phasor(C::dazp[3], 3)), 0.0, 2e-3) << "A is sound in Z";
