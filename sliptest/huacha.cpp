@@ -36,7 +36,7 @@ void show_result(const frqpara& p)
         bar(300, 320, 580, 400);
     }
     gprintf(300, 360, "%s", slip::result_text(p.datfrq, operate_time).c_str());
-    edac();
+    slip::stop_output();
     const std::string disturbed = lpt::disturbed_run_text(lpt::last_run_integrity());
     if (!disturbed.empty()) {
         mouse_hidden hide;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/pit8253.h"
 #include "slip_loop.h"
 
 namespace {
@@ -133,15 +134,33 @@ TEST_F(SlipRun, CaptureShowsTheRampAtTheSetRateOnTheShownFrequency)
     EXPECT_NEAR((last_hz - first_hz) / (last_t - first_t), -1.0, 0.01);
 }
 
+// At 0 Hz/s the shown frequency stays 50 Hz and the output holds it: the
+// timer is reloaded only when the divisor changes (477 and 478 in turn,
+// 477.27 on average).
 TEST_F(SlipRun, ZeroRateHoldsFiftyHertzUntilEsc)
 {
     wire({}, "hold");
     script("wait 4\nkey Esc\n");
+    const unsigned loads_before = machine_->pit().generation();
 
     ASSERT_EQ(slip::run_ramp(falling(0.0f, 49.0f)), slip::ramp_end::aborted);
 
     for (const PlayedCycle& p : played) ASSERT_EQ(p.vfrq, 50.0f);
     expect_on_shown_frequency(align("hold_001.dat", played));
+    // The divisors of the cycles after the first, as the foreground chose
+    // them (the last one when Esc came, before it played); the start (477
+    // from "freq.arg") and the stop load the timer once each.
+    float datt = 0.0f;
+    double carry = 0.0;
+    std::uint16_t last = 477;
+    unsigned changes = 0;
+    for (std::size_t k = 0; k < played.size(); ++k) {
+        const std::uint16_t n = slip::next_cycle(datt, 0.0f, carry).divisor;
+        changes += n != last;
+        last = n;
+    }
+    EXPECT_GT(changes, played.size() / 3);
+    EXPECT_EQ(machine_->pit().generation() - loads_before, changes + 2);
 }
 
 // Esc before the first cycle or in the middle of the ramp: no result, the
