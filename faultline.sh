@@ -12,7 +12,7 @@ top=$(pwd)
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libpng-dev unifont console-setup-linux
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev python3-dbfread)
 
 install_packages() {
     local missing=()

@@ -8,6 +8,9 @@
 
 namespace reports {
 
+// What the reports show for a contact that did not operate.
+inline constexpr const char* not_operated = "未动作";
+
 // The kind line of a result file (its second line, after "4").
 enum class result_kind { manual_xr = 0, manual_zf = 1, automatic = 2 };
 

@@ -44,5 +44,5 @@ std::string result_file_text(reports::result_kind kind, const para_view& p, cons
 
 void result_texts(const double* tt, const bool operated[9], std::string (&out)[9]) {
     for (int k = 0; k < 9; ++k)
-        out[k] = operated[k] ? reports::format("%3.3f   s", tt[k]) : std::string(GB("未动作"));
+        out[k] = operated[k] ? reports::format("%3.3f   s", tt[k]) : std::string(GB(reports::not_operated));
 }
