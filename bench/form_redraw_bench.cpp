@@ -1,12 +1,10 @@
 // Full-screen redraw of a typical form: 20 bevelled panels and boxes, 40
 // Chinese labels from the real "hzk16" of the build's run directory.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <string>
 
+#include "bench/run_dir.h"
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
 #include "platform/machine.h"
@@ -15,17 +13,6 @@
 #include "toolkit/uxhz.h"
 
 namespace {
-
-// FAULTLINE_HZK16, else run/hzk16 next to the bench/ folder of this program.
-std::string font_path() {
-    if (const char* p = std::getenv("FAULTLINE_HZK16")) return p;
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "hzk16";
-    std::string dir(exe, static_cast<std::size_t>(n));
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../run/hzk16";
-}
 
 const char* const kLabels[] = {
     "故障类型", "故障相别", "短路电流", "电抗 X", "电阻 R", "合闸角", "永久故障", "瞬时故障",
