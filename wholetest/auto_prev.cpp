@@ -22,11 +22,12 @@ auto_paras decode_paras(const std::string& bytes) {
     auto_paras p{};
     if (bytes.size() < kPrevBytes) return p;
     std::memcpy(&p, bytes.data() + kSettingsBytes, sizeof p);
+    // Member by member: the record is packed, so no reference to a member.
     p.current = finite_or_zero(p.current);
     p.angle = finite_or_zero(p.angle);
     p.gu0 = finite_or_zero(p.gu0);
     p.reset = finite_or_zero(p.reset);
-    for (double& v : p.point) v = finite_or_zero(v);
+    for (int k = 0; k < 3; ++k) p.point[k] = finite_or_zero(p.point[k]);
     return p;
 }
 

@@ -176,8 +176,10 @@ void zhzappauto::run_test() {
 
     // 6.-8. Report head, point texts, what every run shares.
     report_.add(report_head(when, dzh, paras));
+    // The points as plain doubles (paras is a packed record).
+    const double percent[3] = {paras.point[0], paras.point[1], paras.point[2]};
     std::string points[3];
-    for (int k = 0; k < 3; ++k) points[k] = point_text(paras.point[k]);
+    for (int k = 0; k < 3; ++k) points[k] = point_text(percent[k]);
     wt::test_para& para = wt::calc::s1_para;
     para.ii1 = paras.current;
     para.ii0 = paras.current;
@@ -198,7 +200,7 @@ void zhzappauto::run_test() {
                 for (int k = 0; k < 3; ++k) {
                     set_static(2, points[k].c_str());
                     delay(1000);
-                    const double x = fault_reactance(zs, z, k, paras.point);
+                    const double x = fault_reactance(zs, z, k, percent);
                     para.fsort = 2;
                     para.fphas = static_cast<std::int16_t>(p + 1);  // the sound phase
                     para.x1 = x;

@@ -71,9 +71,9 @@ TEST(AutoPrev, FileRoundTripsAndDamageReadsAsZero)
     std::memcpy(&damaged[120 + 26], &inf, 8);
     ASSERT_TRUE(decode_settings(damaged, back));
     EXPECT_EQ(back[1], 0.0);
-    EXPECT_EQ(decode_paras(damaged).reset, 0.0);
-    EXPECT_EQ(decode_paras(bytes.substr(0, 177)).point[2], 0.0);
-    EXPECT_EQ(decode_paras(bytes.substr(0, 177)).current, 0.0);
+    EXPECT_EQ(double{decode_paras(damaged).reset}, 0.0);
+    EXPECT_EQ(double{decode_paras(bytes.substr(0, 177)).point[2]}, 0.0);
+    EXPECT_EQ(double{decode_paras(bytes.substr(0, 177)).current}, 0.0);
     back[0] = -1;
     EXPECT_FALSE(decode_settings(bytes.substr(0, 119), back));
     EXPECT_EQ(back[0], -1.0);

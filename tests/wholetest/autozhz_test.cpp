@@ -165,7 +165,7 @@ TEST_F(AutoTest, TwentySevenRunsAgainstTheSimulatedRelay) {
     double dzh[kSettings];
     ASSERT_TRUE(decode_settings(prev, dzh));
     EXPECT_EQ(dzh[TCH], 0.8);
-    EXPECT_EQ(decode_paras(prev).point[1], 90.0);
+    EXPECT_EQ(double{decode_paras(prev).point[1]}, 90.0);
 }
 
 TEST_F(AutoTest, ChartShowsTheStepsAndADotPerRun) {
@@ -269,8 +269,8 @@ TEST_F(AutoTest, SilentRelayThenContinueTakesTheDefaultsIntoTheEntryDialog) {
     testing::internal::GetCapturedStdout();
     for (int i = 0; i < kSettings; ++i) EXPECT_EQ(app.dzh[i], kDefaultSettings[i]) << i;
     app.readprev();
-    EXPECT_EQ(app.paras.current, 0.0);
-    EXPECT_EQ(app.paras.point[2], 0.0);
+    EXPECT_EQ(double{app.paras.current}, 0.0);
+    EXPECT_EQ(double{app.paras.point[2]}, 0.0);
     EXPECT_EQ(serial_->heard().size(), 2u + 60u);
 }
 
