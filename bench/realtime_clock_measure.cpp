@@ -1,6 +1,6 @@
 // Measures the real-time clock: IRQ0 at divisor 477 for N seconds (first
 // argument, default 20), then prints the tick-period error percentiles and
-// the late and missed tick counts.
+// the late, caught-up and dropped tick counts.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     enable();
 
     auto* rt = dynamic_cast<platform::RealtimeClock*>(&scope->clock());
-    const platform::RealtimeClock::Stats st = rt ? rt->stats() : platform::RealtimeClock::Stats{};
+    const platform::RealtimeClock::ThreadSetup setup = rt ? rt->thread_setup() : platform::RealtimeClock::ThreadSetup{};
+    const platform::TickStats st = scope->clock().tick_stats();
     const std::size_t n = g_count.load();
     std::vector<double> err;
     for (std::size_t i = 1; i < n; ++i)
@@ -71,9 +72,10 @@ int main(int argc, char** argv) {
     std::printf("ticks delivered: %zu (expected about %.0f)\n", n, expected);
     std::printf("tick-period error: p50 %.1f us, p99 %.1f us, max %.1f us\n", pct(0.5), pct(0.99),
                 err.empty() ? 0.0 : err.back());
-    std::printf("clock thread priority: %s\n", st.realtime_priority ? "SCHED_FIFO" : "normal");
-    std::printf("late ticks: %llu, missed ticks: %llu, max lateness %.1f us\n",
-                static_cast<unsigned long long>(st.late), static_cast<unsigned long long>(st.missed),
-                st.max_late_ns / 1000.0);
+    std::printf("clock thread: %s, memory %s\n", setup.fifo ? "SCHED_FIFO" : "normal priority",
+                setup.memory_locked ? "locked" : "not locked");
+    std::printf("late ticks: %llu, caught-up ticks: %llu, dropped after stalls beyond 1 s: %llu, max lateness %.1f us\n",
+                static_cast<unsigned long long>(st.late), static_cast<unsigned long long>(st.caught_up),
+                static_cast<unsigned long long>(st.dropped), st.worst_late_ns / 1000.0);
     return 0;
 }

@@ -4,8 +4,8 @@
 // or more the last 10 s are a whole run (lsent: K1 fault on phase B, trip,
 // reclose), otherwise the output is stopped after N seconds. The tick period
 // is taken from the test set's time stamps (one per complete set of six DA
-// words); prints its p50/p99/max error, the clock's late and missed ticks,
-// and what the relay did.
+// words); prints its p50/p99/max error, the clock's late, caught-up and
+// dropped ticks since the routine was installed, and what the relay did.
 // Target on a dedicated PC: p99 under 50 us and no late tick.
 #include <algorithm>
 #include <atomic>
@@ -96,7 +96,8 @@ int main(int argc, char** argv)
     seq::pdta = nullptr;
 
     auto* rt = dynamic_cast<platform::RealtimeClock*>(&scope->clock());
-    const platform::RealtimeClock::Stats st = rt ? rt->stats() : platform::RealtimeClock::Stats{};
+    const platform::RealtimeClock::ThreadSetup setup = rt ? rt->thread_setup() : platform::RealtimeClock::ThreadSetup{};
+    const platform::TickStats st = scope->clock().tick_stats();
 
     const std::size_t n = std::min(g_count.load(), g_stamps.size());
     std::vector<double> err;
@@ -120,10 +121,11 @@ int main(int argc, char** argv)
     std::printf("tick-period error: p50 %.1f us, p99 %.1f us, max %.1f us\n", pct(0.5), pct(0.99),
                 err.empty() ? 0.0 : err.back());
     std::printf("periods off by more than 100 us: %zu, by more than 1 ms: %zu\n", over_100us, over_1ms);
-    std::printf("clock thread priority: %s\n", st.realtime_priority ? "SCHED_FIFO" : "normal");
-    std::printf("late ticks: %llu, missed ticks: %llu, max lateness %.1f us\n",
-                static_cast<unsigned long long>(st.late), static_cast<unsigned long long>(st.missed),
-                st.max_late_ns / 1000.0);
+    std::printf("clock thread: %s, memory %s\n", setup.fifo ? "SCHED_FIFO" : "normal priority",
+                setup.memory_locked ? "locked" : "not locked");
+    std::printf("late ticks: %llu, caught-up ticks: %llu, dropped after stalls beyond 1 s: %llu, max lateness %.1f us\n",
+                static_cast<unsigned long long>(st.late), static_cast<unsigned long long>(st.caught_up),
+                static_cast<unsigned long long>(st.dropped), st.worst_late_ns / 1000.0);
     std::printf("test-set protocol anomalies: %u%s%s\n", ts.anomalies(), ts.anomalies() ? ", last: " : "",
                 ts.last_anomaly().c_str());
     if (with_run) {

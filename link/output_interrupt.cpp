@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include "link/link_state.h"
+#include "link/run_integrity.h"
 #include "link/sequencer.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
@@ -27,6 +28,7 @@ void install(platform::interrupt_routine routine, const link_profile& p, void (*
     }();
     (void)hooked;
     disable();
+    open_integrity_window();
     nmi = inportb(0x21);
     outportb(0x21, static_cast<std::uint8_t>(nmi & 0xFC));
     old_intf = getvect(8);
@@ -40,6 +42,7 @@ void remove(const link_profile& p)
 {
     _swon = 0;
     disable();
+    close_integrity_window();
     outportb(0x21, 0xFF);
     setvect(8, old_intf);
     stop_sequence(p);

@@ -10,7 +10,8 @@ namespace lpt {
 
 // Steps of in_f: interrupts disabled, mask saved and IRQ0/IRQ1 enabled,
 // vector 8 saved and replaced, start command and switch byte. Returns with
-// interrupts still disabled. `stop` is what the safe stop calls while the
+// interrupts still disabled. From here to remove() the run's integrity is
+// measured (link/run_integrity.h), for every program's routine alike. `stop` is what the safe stop calls while the
 // routine is installed.
 void install(platform::interrupt_routine routine, const link_profile& p, void (*stop)());
 // Steps of edac: output off, all lines masked, vector restored, stop

@@ -5,6 +5,11 @@
 // small threshold is "disturbed": its times are still counted on the right
 // base, but the output the relay saw was not smooth, and the screens,
 // reports and faultline-run say so. The virtual clock is never disturbed.
+//
+// A stall longer than the clock's bound (one second) is not caught up: the
+// ticks it held are lost, the run's times are no longer true, and the run
+// is failed (stopped_by_stall); the program stops the output as it would on
+// Esc as soon as output_failed() says so.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +23,8 @@ struct RunIntegrity {
     std::int64_t worst_late_ns = 0;     // worst lateness of any tick
     bool stopped_by_stall = false;      // a stall beyond the bound stopped the output as failed
 
+    // Any caught-up tick, a stall beyond the bound, or more than one tick in
+    // a thousand late.
     bool disturbed() const;
 };
 
@@ -28,5 +35,14 @@ RunIntegrity last_run_integrity();
 // The line the screens and reports show for a disturbed run (GB2312), with
 // the worst lateness; empty when the run was not disturbed.
 std::string disturbed_run_text(const RunIntegrity& r);
+
+// A stall beyond the bound has hit the output now installed: the program
+// should stop it as it would on Esc. Cheap enough for every poll.
+bool output_failed();
+
+// For install and remove (interrupts disabled): the measuring window of one
+// output starts and ends.
+void open_integrity_window();
+void close_integrity_window();
 
 } // namespace lpt

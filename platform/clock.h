@@ -16,6 +16,21 @@ namespace platform {
 // is exhausted such a wait ends the program instead of hanging.
 enum class IdleReason { Busy, InputWait };
 
+// How IRQ0 kept to the timer since the clock started or since the last
+// restart_tick_stats(). A tick is late when it was delivered more than a
+// quarter period (at most 100 us) after its timer edge, and caught up when
+// the next edge had fallen due too before it was delivered, so it ran at
+// once behind the stall that held it. A backlog older than the bound (one
+// second) is not run: it is dropped and counted as an overrun.
+struct TickStats {
+    std::uint64_t ticks = 0;      // timer edges delivered to IRQ0 one by one
+    std::uint64_t late = 0;
+    std::uint64_t caught_up = 0;
+    std::int64_t worst_late_ns = 0;
+    std::uint64_t overruns = 0;   // stalls beyond the bound
+    std::uint64_t dropped = 0;    // edges those stalls took from the count
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -25,6 +40,10 @@ public:
     // Waits until now_ns() >= deadline, running interrupts as they fall due.
     virtual void wait_until(std::int64_t deadline_ns) = 0;
     virtual bool is_virtual() const = 0;
+    virtual TickStats tick_stats() const = 0;
+    // Starts a new measuring window: every count and the worst lateness
+    // back to zero. The caller owns the CPU (interrupts disabled).
+    virtual void restart_tick_stats() = 0;
 };
 
 // Called from idle() of either clock (e.g. to present the window and pump

@@ -30,6 +30,9 @@ bool read_on_off(const char* name, bool& out) {
     return true;
 }
 
+// CPUs a thread can be pinned to (the size of the kernel's CPU set type).
+constexpr long kMaxCpus = 1024;
+
 bool starts_with(const std::string& s, const char* prefix, std::string& rest) {
     std::string p = prefix;
     if (s.compare(0, p.size(), p) != 0) return false;
@@ -103,6 +106,15 @@ bool read_config(Config& out) {
     if ((v = env("FAULTLINE_CAPTURE"))) c.capture = v;
     if (!read_on_off("FAULTLINE_MOUSE", c.mouse)) return false;
     if (!read_on_off("FAULTLINE_XMS", c.xms)) return false;
+
+    if ((v = env("FAULTLINE_RT_CPU"))) {
+        std::string s = v;
+        char* end = nullptr;
+        const long cpu = std::strtol(v, &end, 10);
+        if (s == "none") c.rt_cpu = -1;
+        else if (end != v && *end == '\0' && s[0] != '-' && s[0] != '+' && cpu < kMaxCpus) c.rt_cpu = static_cast<int>(cpu);
+        else return bad("FAULTLINE_RT_CPU", v, "a CPU number 0 to 1023, or none");
+    }
 
     out = c;
     return true;

@@ -19,6 +19,7 @@ struct Config {
     std::string capture;       // FAULTLINE_CAPTURE prefix, empty = none
     bool mouse = true;         // FAULTLINE_MOUSE
     bool xms = true;           // FAULTLINE_XMS
+    int rt_cpu = -1;           // FAULTLINE_RT_CPU: CPU the real-time clock's thread is pinned to, -1 = none
 };
 
 // Reads the environment. On an unknown value prints one line naming the

@@ -38,6 +38,10 @@ std::int64_t Pit8253::take_edges(std::int64_t now) {
     return n;
 }
 
+std::int64_t Pit8253::oldest_due_edge(std::int64_t now) const {
+    return edges_until(now) > edges_taken_ ? edge_time(edges_taken_ + 1) : -1;
+}
+
 void Pit8253::load(std::uint32_t count) {
     divisor_ = count == 0 ? 65536u : count;
     load_ns_ = now_();

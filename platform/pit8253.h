@@ -29,12 +29,18 @@ public:
     std::int64_t next_edge_after(std::int64_t t) const;
     // Number of edges that fell in (last call, now]; they are consumed.
     std::int64_t take_edges(std::int64_t now);
+    // Time of the oldest edge at or before now that has not been consumed,
+    // or -1 when there is none.
+    std::int64_t oldest_due_edge(std::int64_t now) const;
+    // Consumes that edge alone (the caller has seen it with oldest_due_edge).
+    void take_oldest_edge() { ++edges_taken_; }
 
     std::uint32_t divisor() const { return divisor_; } // 1..65536
     std::int64_t loaded_at() const { return load_ns_; }
     // Changes whenever the counter is reloaded (the real-time clock re-plans).
     unsigned generation() const { return generation_; }
     double rate_hz() const { return static_cast<double>(kInputHz) / divisor_; }
+    std::int64_t period_ns() const { return edge_time(1) - load_ns_; }
     void set_reload_hook(std::function<void()> hook) { on_reload_ = std::move(hook); }
 
 private:

@@ -1,12 +1,18 @@
 #include "platform/realtime_clock.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/cpu.h"
 #include "platform/machine.h"
-#include "platform/pic8259.h"
 #include "platform/pit8253.h"
 
 namespace platform {
@@ -18,9 +24,45 @@ constexpr std::int64_t kSpinTailNs = 150000;
 constexpr std::int64_t kMaxSleepNs = 5000000;
 constexpr std::int64_t kBusyIdleNs = 100000;
 constexpr std::int64_t kInputIdleNs = 2000000;
+// Longest wait of thread_setup() for the thread to have started.
+constexpr auto kSetupWait = std::chrono::seconds(2);
+
+// Locks every page of the process, now and later, once per process; false
+// with the reason when it is not done. Not tried under AddressSanitizer,
+// whose shadow is terabytes of reserved address space, nor under a finite
+// memlock limit, which later allocations would run into.
+bool lock_memory(std::string& why) {
+    static std::once_flag once;
+    static bool locked = false;
+    static std::string reason;
+    std::call_once(once, [] {
+#if defined(__SANITIZE_ADDRESS__)
+        reason = "not under AddressSanitizer";
+#else
+        rlimit lim{};
+        if (geteuid() != 0 && getrlimit(RLIMIT_MEMLOCK, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+            reason = "memlock limit " + std::to_string(lim.rlim_cur / 1024) + " kB";
+            return;
+        }
+        locked = mlockall(MCL_CURRENT | MCL_FUTURE) == 0;
+        if (!locked) reason = std::strerror(errno);
+#endif
+    });
+    why = reason;
+    return locked;
+}
+
+// One line on stderr, once per process, naming what the thread did not get.
+void say_once(const std::string& missing) {
+    static std::atomic<bool> said{false};
+    if (missing.empty() || said.exchange(true)) return;
+    std::fprintf(stderr,
+                 "faultline: real-time clock: %s; ticks may come late (faultline-rtcheck says what to change)\n",
+                 missing.c_str());
+}
 } // namespace
 
-RealtimeClock::RealtimeClock(Machine& m) : m_(m), start_(std::chrono::steady_clock::now()) {}
+RealtimeClock::RealtimeClock(Machine& m) : m_(m), start_(std::chrono::steady_clock::now()), delivery_(m) {}
 
 RealtimeClock::~RealtimeClock() { stop(); }
 
@@ -62,22 +104,56 @@ bool RealtimeClock::sleep_until(std::int64_t t) {
     return k;
 }
 
-void RealtimeClock::run() {
-    // Ask for real-time scheduling so the ticks keep their pace on a busy
-    // host; without the privilege the thread runs at normal priority.
+void RealtimeClock::set_up_thread() {
+    ThreadSetup got;
+    std::string missing;
+    auto miss = [&missing](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+    // Real-time scheduling keeps the ticks' pace on a busy host; without
+    // the privilege the thread runs at normal priority.
     sched_param sp{};
     sp.sched_priority = std::max(1, sched_get_priority_max(SCHED_FIFO) / 2);
-    fifo_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0;
+    const int err = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    got.fifo = err == 0;
+    if (!got.fifo) miss(std::string("no SCHED_FIFO (") + std::strerror(err) + ")");
+    std::string why;
+    got.memory_locked = lock_memory(why);
+    if (!got.memory_locked) miss("memory not locked (" + why + ")");
+    const int cpu = m_.cfg().rt_cpu;
+    if (cpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        const int perr = pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+        if (perr == 0) got.cpu = cpu;
+        else miss("not pinned to CPU " + std::to_string(cpu) + " (" + std::strerror(perr) + ")");
+    }
+    say_once(missing);
+    {
+        std::lock_guard<std::mutex> lock(setup_mu_);
+        setup_ = got;
+        set_up_ = true;
+    }
+    setup_cv_.notify_all();
+}
+
+RealtimeClock::ThreadSetup RealtimeClock::thread_setup() const {
+    std::unique_lock<std::mutex> lock(setup_mu_);
+    setup_cv_.wait_for(lock, kSetupWait, [this] { return set_up_; });
+    return setup_;
+}
+
+void RealtimeClock::run() {
+    set_up_thread();
     Cpu& cpu = m_.cpu();
     Pit8253& pit = m_.pit();
-    Pic8259& pic = m_.pic();
     while (!stop_) {
         std::int64_t edge;
         unsigned generation;
         {
             CpuGuard g(cpu);
-            // Deliver what an enable() or unmask has let through.
-            cpu.service();
+            // What an enable() or unmask has let through, and the ticks that
+            // fell due while this thread or the CPU was held.
+            delivery_.run_due(*this);
             edge = pit.next_edge_after(now_ns());
             generation = pit.generation();
         }
@@ -89,47 +165,31 @@ void RealtimeClock::run() {
         }
         CpuGuard g(cpu); // waits here while the foreground has interrupts disabled
         if (pit.generation() != generation) continue;
-        const std::int64_t now = now_ns();
-        const std::int64_t n = pit.take_edges(now);
-        if (n > 0) {
-            const std::int64_t late = now - edge;
-            const std::int64_t limit = std::min<std::int64_t>(
-                100000, static_cast<std::int64_t>(250000000.0 / pit.rate_hz()));
-            {
-                std::lock_guard<std::mutex> lock(stats_mu_);
-                ++stats_.ticks;
-                stats_.missed += static_cast<std::uint64_t>(n - 1);
-                if ((pic.requested() & 1) != 0) ++stats_.missed;
-                if (late > limit) ++stats_.late;
-                stats_.max_late_ns = std::max(stats_.max_late_ns, late);
-            }
-            pic.raise(0);
-        }
-        cpu.service();
+        delivery_.run_due(*this);
     }
+}
+
+void RealtimeClock::hold_if_disabled() {
+    if (Cpu::held_by_this_thread() && !Cpu::in_interrupt() && !m_.cpu().interrupts_enabled())
+        delivery_.hold_due(now_ns());
 }
 
 void RealtimeClock::idle(IdleReason why) {
     m_.note_idle();
     if (why == IdleReason::InputWait) m_.input_wait();
     std::this_thread::sleep_for(std::chrono::nanoseconds(why == IdleReason::InputWait ? kInputIdleNs : kBusyIdleNs));
+    hold_if_disabled();
 }
 
 void RealtimeClock::wait_until(std::int64_t deadline_ns) {
     m_.note_idle();
     for (;;) {
         std::int64_t left = deadline_ns - now_ns();
-        if (left <= 0) return;
+        if (left <= 0) break;
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<std::int64_t>(left, 10000000)));
         if (deadline_ns - now_ns() > 0) run_idle_hooks();
     }
-}
-
-RealtimeClock::Stats RealtimeClock::stats() const {
-    std::lock_guard<std::mutex> lock(stats_mu_);
-    Stats s = stats_;
-    s.realtime_priority = fifo_;
-    return s;
+    hold_if_disabled();
 }
 
 } // namespace platform

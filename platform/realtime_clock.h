@@ -1,9 +1,17 @@
 // The real-time clock: a thread delivers IRQ0 at the timer's edges, sleeping
 // to an absolute deadline a little before each edge and busy-waiting the
 // rest. The routine runs on this thread while it holds the CPU lock, so a
-// disable() of the foreground holds the tick back until enable(). Ticks that
-// come later than a quarter period (at most 100 us) count as late; edges
-// that pass while an earlier one is still being delivered count as missed.
+// disable() of the foreground holds the tick back until enable().
+//
+// No tick is lost from the count: when the thread comes late, or the CPU
+// was held, the ticks that fell due run at once, in order (TickDelivery).
+// Only a wait the program itself makes with interrupts disabled (a delay()
+// between disable() and enable()) keeps the 8259's behaviour of one held
+// request, as on the virtual clock.
+//
+// The thread asks for SCHED_FIFO, locks the process's memory and, when
+// FAULTLINE_RT_CPU names a CPU, pins itself to it; what it could not get it
+// says once per process on stderr.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -12,6 +20,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/tick_delivery.h"
 
 namespace platform {
 
@@ -19,12 +28,11 @@ class Machine;
 
 class RealtimeClock : public Clock {
 public:
-    struct Stats {
-        std::uint64_t ticks = 0;   // IRQ0 requests raised
-        std::uint64_t late = 0;
-        std::uint64_t missed = 0;
-        std::int64_t max_late_ns = 0;
-        bool realtime_priority = false; // the thread got SCHED_FIFO
+    // What the clock thread asked for and got.
+    struct ThreadSetup {
+        bool fifo = false;          // SCHED_FIFO
+        bool memory_locked = false; // mlockall
+        int cpu = -1;               // pinned to this CPU; -1 = not pinned
     };
 
     explicit RealtimeClock(Machine& m);
@@ -39,11 +47,18 @@ public:
     void idle(IdleReason why) override;
     void wait_until(std::int64_t deadline_ns) override;
     bool is_virtual() const override { return false; }
+    TickStats tick_stats() const override { return delivery_.stats(); }
+    void restart_tick_stats() override { delivery_.restart_stats(); }
 
-    Stats stats() const;
+    // Known once the thread has started (waits for it).
+    ThreadSetup thread_setup() const;
 
 private:
     void run();
+    void set_up_thread();
+    // After a wait the foreground made holding the CPU: what fell due is
+    // the one request the PIC keeps.
+    void hold_if_disabled();
     // Sleeps until t or a kick, whichever first; true when kicked.
     bool sleep_until(std::int64_t t);
 
@@ -54,9 +69,11 @@ private:
     std::mutex wake_mu_;
     std::condition_variable wake_cv_;
     bool kicked_ = false;
-    std::atomic<bool> fifo_{false};
-    mutable std::mutex stats_mu_;
-    Stats stats_;
+    TickDelivery delivery_;
+    mutable std::mutex setup_mu_;
+    mutable std::condition_variable setup_cv_;
+    bool set_up_ = false;
+    ThreadSetup setup_;
 };
 
 } // namespace platform

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cpu.h"
 #include "platform/machine.h"
-#include "platform/pic8259.h"
 #include "platform/pit8253.h"
 
 namespace platform {
@@ -13,9 +11,10 @@ std::int64_t VirtualClock::next_edge() const { return m_.pit().next_edge_after(n
 
 void VirtualClock::step_to(std::int64_t t) {
     now_ = t;
-    if (m_.pit().take_edges(now_) > 0) m_.pic().raise(0);
-    m_.cpu().service();
+    delivery_.run_due(*this);
 }
+
+void VirtualClock::stall(std::int64_t ns) { step_to(now_ + ns); }
 
 void VirtualClock::idle(IdleReason why) {
     m_.note_idle();

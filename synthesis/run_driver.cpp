@@ -5,11 +5,15 @@
 // The foreground computes nothing while the output runs: it polls the flags
 // the sequencer sets and changes the table set only by single stores, at a
 // cycle start (after k has come round to 0, or by setting k = 0 itself).
+//
+// A stall of the output beyond the clock's bound ends the run wherever it
+// waits, as Esc would; the run is then marked failed (link/run_integrity.h).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "link/link_state.h"
 #include "link/output_interrupt.h"
+#include "link/run_integrity.h"
 #include "link/wire.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
@@ -24,15 +28,18 @@ namespace {
 
 using namespace seq;
 
+// The run has come to its end, or the output failed.
+bool run_over() { return bitend == 1 || lpt::output_failed(); }
+
 // Polls until `cond` holds. Returns false when the run is to end instead:
-// bitend reached, or Esc when `esc` is true.
+// run_over(), or Esc when `esc` is true.
 template <class Cond>
 bool wait_for(Cond cond, bool esc)
 {
     for (;;) {
         if (cond())
             return true;
-        if (bitend == 1)
+        if (run_over())
             return false;
         if (esc && platform::esc_key_taken())
             return false;
@@ -40,15 +47,27 @@ bool wait_for(Cond cond, bool esc)
     }
 }
 
-void wait_cycle_start()
+// Waits for k = 0 and makes `stores` before the next tick, the cycle start.
+// k is looked at with the routine held off, so that a foreground held up
+// between seeing k = 0 and its stores (the real-time clock's host may do
+// that) cannot let the cycle start pass and count the run from a later tick.
+template <class Stores>
+void at_cycle_start(Stores stores)
 {
-    while (k != 0)
+    for (;;) {
+        disable();
+        if (k == 0 || lpt::output_failed())
+            break;
+        enable();
         idle();
+    }
+    stores();
+    enable();
 }
 
 void wait_run_end()
 {
-    while (bitend != 1)
+    while (!run_over())
         idle();
 }
 
@@ -112,12 +131,13 @@ template <class M>
 void calc<M>::reclose()
 {
     clear_trips();
-    wait_cycle_start();
-    ta1 = 0;
-    tb1 = 0;
-    tc1 = 0;
-    l = 0;
-    biten = 0;
+    at_cycle_start([] {
+        ta1 = 0;
+        tb1 = 0;
+        tc1 = 0;
+        l = 0;
+        biten = 0;
+    });
 }
 
 template <class M>
@@ -126,11 +146,12 @@ void calc<M>::run_normal()
     bitadd = 1;
     bitbeg = 0;
     biten = 0;
-    wait_cycle_start();
-    l = 0;
-    j = 0;
-    lbg = 1;
-    begin = 1;
+    at_cycle_start([] {
+        l = 0;
+        j = 0;
+        lbg = 1;
+        begin = 1;
+    });
     if (!wait_for(any_trip, true))
         return;
     // advsim does not look at the keyboard between the trip and the reclose.
@@ -167,10 +188,11 @@ void calc<M>::run_conversion()
     bitadd = 1;
     bitbeg = 0;
     biten = 0;
-    wait_cycle_start();
-    begin = 1;
-    l = 0;
-    j = 0;
+    at_cycle_start([] {
+        begin = 1;
+        l = 0;
+        j = 0;
+    });
 
     // 2. A trip or the conversion instant, whichever comes first.
     if (!wait_for([] { return any_trip() || ibzh == 1; }, no_key))
@@ -263,7 +285,7 @@ void calc<M>::run_conversion()
         } else {
             return;
         }
-        if (bitend == 1)
+        if (run_over())
             return;
         idle();
     }

@@ -12,7 +12,7 @@ using platform::Config;
 
 const char* const kVars[] = {"FAULTLINE_DISPLAY", "FAULTLINE_CLOCK", "FAULTLINE_SCRIPT", "FAULTLINE_LPT",
                              "FAULTLINE_COM1", "FAULTLINE_RELAY", "FAULTLINE_CAPTURE", "FAULTLINE_MOUSE",
-                             "FAULTLINE_XMS", "DISPLAY", "WAYLAND_DISPLAY"};
+                             "FAULTLINE_XMS", "FAULTLINE_RT_CPU", "DISPLAY", "WAYLAND_DISPLAY"};
 
 // Clears the variables for the test and puts the caller's back afterwards.
 class ConfigEnv : public ::testing::Test {
@@ -91,11 +91,24 @@ TEST_F(ConfigEnv, DeviceChoicesAreRead) {
     }
 }
 
+TEST_F(ConfigEnv, ClockCpuIsANumberOrNone) {
+    const struct { const char* value; int cpu; } cases[] = {{nullptr, -1}, {"0", 0}, {"3", 3}, {"1023", 1023}, {"none", -1}};
+    for (const auto& c : cases) {
+        if (c.value) set({{"FAULTLINE_RT_CPU", c.value}});
+        else set({});
+        Config cfg;
+        ASSERT_TRUE(platform::read_config(cfg)) << (c.value ? c.value : "unset");
+        EXPECT_EQ(cfg.rt_cpu, c.cpu) << (c.value ? c.value : "unset");
+    }
+}
+
 TEST_F(ConfigEnv, UnknownValueFailsWithOneLineNamingTheVariable) {
     const struct { const char* var; const char* value; } cases[] = {
         {"FAULTLINE_DISPLAY", "x11"},    {"FAULTLINE_CLOCK", "fast"},      {"FAULTLINE_LPT", "sim@0x300"},
         {"FAULTLINE_LPT", "ppdev:"},     {"FAULTLINE_LPT", "lpt1"},        {"FAULTLINE_COM1", "com2"},
         {"FAULTLINE_COM1", "tty:"},      {"FAULTLINE_MOUSE", "yes"},       {"FAULTLINE_XMS", "1"},
+        {"FAULTLINE_RT_CPU", "-1"},      {"FAULTLINE_RT_CPU", "1024"},     {"FAULTLINE_RT_CPU", "cpu1"},
+        {"FAULTLINE_RT_CPU", "1,2"},
     };
     for (const auto& c : cases) {
         set({{c.var, c.value}});

@@ -11,12 +11,18 @@
 // was output); 3 no test set on the parallel port; 4 the working directory
 // cannot take the waveform files (found before the test runs); 5 the run
 // completed (its times are printed) but its waveform files or its capture
-// could not be written; previous waveform files are left in place. Each comes with one line on
-// standard error.
+// could not be written; previous waveform files are left in place; 6 the run
+// completed but its output was disturbed (real-time clock only: ticks caught
+// up after a stall, or more than one in a thousand late; the times are still
+// counted on the clock's base); 7 the output stalled beyond the clock's bound
+// of one second and the run was stopped as failed (the times printed are not
+// valid). Each comes with one line on standard error; of 5, 6 and 7 the
+// status is the worst, 7 before 5 before 6.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "link/run_integrity.h"
 #include "link/run_state.h"
 #include "link/wire.h"
 #include "platform/config.h"
@@ -34,7 +40,27 @@ namespace {
 
 using faultline_run::RunRequest;
 
-enum Status { kOk = 0, kRefused = 2, kNoTestSet = 3, kNotWritable = 4, kFilesFailed = 5 };
+enum Status { kOk = 0, kRefused = 2, kNoTestSet = 3, kNotWritable = 4, kFilesFailed = 5, kDisturbed = 6, kStalled = 7 };
+
+// How the output of the run kept time: nothing on a smooth run, else one
+// line on stderr and the status that says so.
+int integrity_status()
+{
+    const lpt::RunIntegrity r = lpt::last_run_integrity();
+    if (!r.disturbed())
+        return kOk;
+    const double worst_ms = static_cast<double>(r.worst_late_ns) / 1e6;
+    if (r.stopped_by_stall) {
+        std::fprintf(stderr, "faultline-run: run stopped: the output stalled for %.1f ms, beyond the clock's bound; "
+                             "the times are not valid\n", worst_ms);
+        return kStalled;
+    }
+    std::fprintf(stderr, "faultline-run: disturbed run: %llu of %llu ticks late, %llu caught up after a stall, "
+                         "worst %.1f ms late; the times are kept on the clock's base\n",
+                 static_cast<unsigned long long>(r.late_ticks), static_cast<unsigned long long>(r.ticks),
+                 static_cast<unsigned long long>(r.caught_up_ticks), worst_ms);
+    return kDisturbed;
+}
 
 template <class C>
 int run(const RunRequest& req)
@@ -79,16 +105,18 @@ int run(const RunRequest& req)
     for (int ph = 0; ph < 3; ++ph)
         std::printf("%f %f %f\n", C::tt[ph], C::tt[ph + 3], C::tt[ph + 6]);
     std::printf("%f\n", 0.0008);
+    std::fflush(stdout);
+    const int timing = integrity_status();
     if (result != synthesis::RUN_OK) {
         std::fprintf(stderr, "faultline-run: the waveform files were not written: %s\n", C::files_error.c_str());
-        return kFilesFailed;
+        return timing == kStalled ? kStalled : kFilesFailed;
     }
     // The capture (FAULTLINE_CAPTURE) ended with the run's stop sequence.
     if (const sim::TestSet* ts = sim::test_set(); ts && !ts->capture_error().empty()) {
         std::fprintf(stderr, "faultline-run: the capture was not written: %s\n", ts->capture_error().c_str());
-        return kFilesFailed;
+        return timing == kStalled ? kStalled : kFilesFailed;
     }
-    return kOk;
+    return timing;
 }
 
 } // namespace

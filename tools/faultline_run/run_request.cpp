@@ -12,7 +12,10 @@ namespace faultline_run {
 
 const char* const kUsage =
     "usage: faultline-run [--advsim] mode=xr|zf|auto fsort=N fphas=N ii1=A x1=.. r1=.. gu0=.. "
-    "bityj=N x0=.. r0=.. bzh=N detim=ms detyp=N bzz=N ii0=A [il=A gl=deg] [prefault=s]\n";
+    "bityj=N x0=.. r0=.. bzh=N detim=ms detyp=N bzz=N ii0=A [il=A gl=deg] [prefault=s]\n"
+    "exit status: 0 done; 2 refused or bad value, or configuration error; 3 no test set; 4 directory cannot take\n"
+    "the waveform files; 5 waveform files or capture not written; 6 output disturbed (late or caught-up ticks, times kept);\n"
+    "7 output stalled beyond 1 s, run stopped, times not valid\n";
 
 namespace {
 

@@ -6,7 +6,8 @@
 // or with --null into a port that only echoes the probe, and never into a
 // real test set. Prints the tick-period error (p50, p99, max), the late and
 // caught-up ticks, what the clock thread was given, and a plain verdict with
-// what to change when the answer is no.
+// what to change when the answer is not a plain yes. Exit status 0 when the
+// PC can drive the test set, 1 when it cannot, 2 on a bad argument.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "host_facts.h"
 #include "link/link_state.h"
 #include "link/output_interrupt.h"
+#include "link/run_integrity.h"
 #include "link/run_state.h"
 #include "platform/config.h"
 #include "platform/graphics/graphics.h"
@@ -94,6 +96,49 @@ Figures figures()
     const double span_us = static_cast<double>(g_stamps[f.ticks - 1] - g_stamps[0]) / 1000.0;
     f.expected = static_cast<std::size_t>(std::llround(span_us / kPeriodUs)) + 1;
     return f;
+}
+
+// The plain answer and, unless it is yes, what to change. Returns the exit
+// status: 0 when the PC can drive the test set, 1 when it cannot.
+int verdict(const Figures& f, const lpt::RunIntegrity& r, const platform::RealtimeClock::ThreadSetup& setup,
+            const rtcheck::HostFacts& host)
+{
+    const bool smooth = r.late_ticks == 0 && f.p99 < kGoodP99Us;
+    if (!r.disturbed() && smooth) {
+        std::printf("verdict: yes, this PC can drive the test set.\n");
+        return 0;
+    }
+    if (!r.disturbed())
+        std::printf("verdict: yes, with care: runs stay unmarked, but the output jitters (p99 %.0f us, %llu late "
+                    "ticks).\n",
+                    f.p99, static_cast<unsigned long long>(r.late_ticks));
+    else
+        std::printf("verdict: no, not as it is: runs on this PC would be marked disturbed (ticks late or caught up "
+                    "after stalls of up to %.1f ms).\n",
+                    r.worst_late_ns / 1e6);
+    std::printf("to change:\n");
+    int advice = 0;
+    auto say = [&advice](const char* text) {
+        std::printf("  - %s\n", text);
+        ++advice;
+    };
+    if (host.hypervisor)
+        say("this is a virtual machine, whose host can stop it at any moment: give the test set a PC of its own");
+    if (!setup.fifo)
+        say("give the program real-time priority: run it as root, or allow it in /etc/security/limits.conf "
+            "(\"@users - rtprio 95\") and log in again");
+    if (!setup.memory_locked)
+        say("let it lock its memory: \"@users - memlock unlimited\" in /etc/security/limits.conf");
+    if (!host.preempt_rt)
+        say("boot a PREEMPT_RT kernel (Debian: apt install linux-image-rt-amd64)");
+    if (host.isolated_cpus.empty() || setup.cpu < 0)
+        say("keep one CPU for the clock: boot with isolcpus=N nohz_full=N and set FAULTLINE_RT_CPU=N");
+    if ((!host.governor.empty() && host.governor != "performance") || host.deep_idle_states > 0)
+        say("turn power saving off: frequency governor \"performance\" (cpupower frequency-set -g performance), "
+            "deep C-states off in the BIOS or with processor.max_cstate=1 intel_idle.max_cstate=0");
+    if (advice == 0)
+        say("close the other programs that load this PC, and run faultline-rtcheck again");
+    return r.disturbed() ? 1 : 0;
 }
 
 int usage()
@@ -173,23 +218,29 @@ int main(int argc, char** argv)
     seq::pdta = nullptr;
 
     const Figures f = figures();
+    const lpt::RunIntegrity r = lpt::last_run_integrity();
+    const platform::TickStats st = platform::machine().clock().tick_stats();
     auto* rt = dynamic_cast<platform::RealtimeClock*>(&platform::machine().clock());
-    const platform::RealtimeClock::Stats st = rt ? rt->stats() : platform::RealtimeClock::Stats{};
+    const platform::RealtimeClock::ThreadSetup setup = rt ? rt->thread_setup() : platform::RealtimeClock::ThreadSetup{};
     const rtcheck::HostFacts host = rtcheck::read_host_facts();
 
     std::printf("ticks: %zu delivered, %zu edges passed\n", f.ticks, f.expected);
     std::printf("tick-period error: p50 %.1f us, p99 %.1f us, max %.1f us\n", f.p50, f.p99, f.max);
-    std::printf("late ticks (over %.0f us): %llu, missed ticks (dropped): %llu, worst lateness %.1f us\n",
-                std::min(100.0, kPeriodUs / 4), static_cast<unsigned long long>(st.late),
-                static_cast<unsigned long long>(st.missed), st.max_late_ns / 1000.0);
-    std::printf("ticks closer than half a period to the one before: %zu\n", f.bunched);
-    std::printf("clock thread: %s\n", st.realtime_priority ? "SCHED_FIFO" : "normal priority");
+    std::printf("late ticks (over %.0f us): %llu, caught-up ticks: %llu, dropped after stalls beyond 1 s: %llu, "
+                "worst lateness %.1f us\n",
+                std::min(100.0, kPeriodUs / 4), static_cast<unsigned long long>(r.late_ticks),
+                static_cast<unsigned long long>(r.caught_up_ticks), static_cast<unsigned long long>(st.dropped),
+                r.worst_late_ns / 1000.0);
+    std::printf("clock thread: %s, memory %s, %s\n", setup.fifo ? "SCHED_FIFO" : "normal priority",
+                setup.memory_locked ? "locked" : "not locked",
+                setup.cpu >= 0 ? ("pinned to CPU " + std::to_string(setup.cpu)).c_str() : "not pinned");
     std::printf("kernel: %s (%s)\n", host.kernel.c_str(), host.preempt_rt ? "PREEMPT_RT" : "not PREEMPT_RT");
     std::printf("isolated CPUs: %s; frequency governor: %s; deep idle states: %d; %s\n",
                 host.isolated_cpus.empty() ? "none" : host.isolated_cpus.c_str(),
                 host.governor.empty() ? "not exposed" : host.governor.c_str(), host.deep_idle_states,
                 host.hypervisor ? "virtual machine" : "bare metal");
+    const int status = verdict(f, r, setup, host);
     port = platform::PortHandle();
     platform::shutdown();
-    return 0;
+    return status;
 }
