@@ -281,7 +281,10 @@ private:
     // Run driver pieces.
     static void run_normal();
     static void run_conversion();
-    static void reclose();
+    // Step R; `then` makes the stores that choose what plays after it, in
+    // the same cycle start.
+    template <class Then>
+    static void reclose(Then then);
     static int finish_run();
 };
 

@@ -47,10 +47,12 @@ bool wait_for(Cond cond, bool esc)
     }
 }
 
-// Waits for k = 0 and makes `stores` before the next tick, the cycle start.
-// k is looked at with the routine held off, so that a foreground held up
-// between seeing k = 0 and its stores (the real-time clock's host may do
-// that) cannot let the cycle start pass and count the run from a later tick.
+// Waits for k = 0 and makes `stores` before the next tick, the cycle start,
+// where the sequencer takes up the table set they choose. k is looked at
+// with the routine held off and the fault's set is chosen in the same
+// stores as the count starts, so a foreground that the real-time clock's
+// host holds up can only start a stage a cycle later, never let the
+// sequencer play it while the count is not yet running.
 template <class Stores>
 void at_cycle_start(Stores stores)
 {
@@ -126,27 +128,30 @@ void calc<M>::lbegin()
     sigbak_old = static_cast<u8>(inportb(port3) | 0x47);
 }
 
-// Step R: the breakers close again at the next cycle start.
+// Step R: the breakers close again at the next cycle start, and `then`
+// chooses the set that plays from there.
 template <class M>
-void calc<M>::reclose()
+template <class Then>
+void calc<M>::reclose(Then then)
 {
     clear_trips();
-    at_cycle_start([] {
+    at_cycle_start([&] {
         ta1 = 0;
         tb1 = 0;
         tc1 = 0;
         l = 0;
         biten = 0;
+        then();
     });
 }
 
 template <class M>
 void calc<M>::run_normal()
 {
-    bitadd = 1;
-    bitbeg = 0;
-    biten = 0;
     at_cycle_start([] {
+        bitadd = 1;
+        bitbeg = 0;
+        biten = 0;
         l = 0;
         j = 0;
         lbg = 1;
@@ -159,14 +164,15 @@ void calc<M>::run_normal()
         return;
     if (!wait_for([] { return biclos == 1; }, true))
         return;
-    reclose();
-    if (bityj == 0) {
-        bitadd = 0;
-        bitbeg = 0;
-    } else if (bityj == 1) {
-        bitadd = 1;
-        bitbeg = 0;
-    }
+    reclose([] {
+        if (bityj == 0) {
+            bitadd = 0;
+            bitbeg = 0;
+        } else if (bityj == 1) {
+            bitadd = 1;
+            bitbeg = 0;
+        }
+    });
     wait_run_end();
 }
 
@@ -178,17 +184,18 @@ void calc<M>::run_conversion()
     // Reclose, then the given set again for a permanent fault; then the end.
     auto after_reclose = [&](u8 set) {
         if (bityj != 0) {
-            reclose();
-            bitadd = set;
-            bitbeg = 0;
+            reclose([set] {
+                bitadd = set;
+                bitbeg = 0;
+            });
         }
         wait_run_end();
     };
 
-    bitadd = 1;
-    bitbeg = 0;
-    biten = 0;
     at_cycle_start([] {
+        bitadd = 1;
+        bitbeg = 0;
+        biten = 0;
         begin = 1;
         l = 0;
         j = 0;
@@ -271,9 +278,10 @@ void calc<M>::run_conversion()
         if (opened == 1) {
             if (biclos == 1) {
                 bityj = 1;
-                reclose();
-                bitadd = 2;
-                bitbeg = 0;
+                reclose([] {
+                    bitadd = 2;
+                    bitbeg = 0;
+                });
                 wait_run_end();
                 return;
             }

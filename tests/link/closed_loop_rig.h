@@ -1,6 +1,7 @@
-// A closed loop for whole runs in virtual time: a machine with the simulated
-// test set on LPT1 (0x378), the simulated relay wired to it, and the run's
-// record buffer installed for the life of the rig.
+// A closed loop for whole runs, in virtual time unless the configuration
+// asks for the real-time clock: a machine with the simulated test set on
+// LPT1 (0x378), the simulated relay wired to it, and the run's record buffer
+// installed for the life of the rig.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,8 @@
 namespace linktest {
 
 struct ClosedLoopRig {
-    explicit ClosedLoopRig(const sim::RelaySettings& settings = {}) : relay(settings)
+    explicit ClosedLoopRig(const sim::RelaySettings& settings = {}, const platform::Config& cfg = {})
+        : scope(cfg), relay(settings)
     {
         ts.set_device(&relay);
         port = ts.attach(scope->bus());
