@@ -37,9 +37,12 @@ struct run_engine {
     para_view (*para)();
     int (*linput)();
     void (*lbegin)();
-    void (*lsent)();
+    // RUN_OK, or RUN_FILES_FAILED when the waveform files were not written
+    // (run_failure_message then says why).
+    int (*lsent)();
     model_impedances (*impedances)();
     std::string (*refusal_message)();  // what linput refused, for the message box
+    std::string (*run_failure_message)();
     const double* tt;  // the nine times of the last run, s
 };
 
@@ -91,14 +94,16 @@ const run_engine& make_engine() {
         }
         static int linput() { return C::linput(); }
         static void lbegin() { C::lbegin(); }
-        static void lsent() { C::lsent(); }
+        static int lsent() { return C::lsent(); }
         static model_impedances impedances() {
             return {static_cast<double>(C::x1), static_cast<double>(C::r1), static_cast<double>(C::x0),
                     static_cast<double>(C::r0)};
         }
         static std::string refusal_message() { return C::refusal_message(); }
+        static std::string run_failure_message() { return synthesis::run_failure_text(C::files_error); }
     };
-    static const run_engine e{ops::fill, ops::para,       ops::linput,        ops::lbegin,
-                              ops::lsent, ops::impedances, ops::refusal_message, C::tt};
+    static const run_engine e{ops::fill,       ops::para,          ops::linput,
+                              ops::lbegin,     ops::lsent,         ops::impedances,
+                              ops::refusal_message, ops::run_failure_message, C::tt};
     return e;
 }

@@ -84,14 +84,6 @@ bool manual_form::save_result(const char* name) const {
 int manual_form::run_test() {
     const run_engine& engine = *pf_.engine;
 
-    // The run leaves its files in the working directory; one that takes no
-    // files is found before anything is output.
-    std::string why;
-    if (!platform::directory_writable(".", &why)) {
-        error_box((std::string(GB("工作目录不能写入文件，不能测试：")) + why).c_str());
-        return kStartCommand;
-    }
-
     Hide_mouse();
     setfillstyle(SOLID_FILL, LIGHTGRAY);
     bar(310, 45, 610, 390);
@@ -118,7 +110,8 @@ int manual_form::run_test() {
 
     const int refused = engine.linput();
     if (refused != synthesis::LINPUT_OK) {
-        // Nothing has been output; the form stays as the user left it.
+        // Nothing has been output (a working directory that cannot take the
+        // run's files is one of the refusals); the form stays as it was.
         release_record();
         error_box(engine.refusal_message().c_str());
         Show();
@@ -140,7 +133,7 @@ int manual_form::run_test() {
     panel_text(GB("任意键开始送故障数据．．．"));
     bioskey(0);
     panel_text(GB(var_.running_text));
-    engine.lsent();
+    const bool files_written = engine.lsent() == synthesis::RUN_OK;
     seq::pdta = seq::tdta;
 
     const bool operated[9] = {seq::siga1 != 0,  seq::sigb1 != 0,  seq::sigc1 != 0,
@@ -159,6 +152,8 @@ int manual_form::run_test() {
     }
     if (report.is_open()) report.close();
     release_record();
+    // The times stand; the waveform files do not, and the user hears so.
+    if (!files_written) error_box(engine.run_failure_message().c_str());
     delay(300);
 
     mb->msg(disturbed.empty() ? GB("测试完成，任意键继续...") : disturbed.c_str(), RED);

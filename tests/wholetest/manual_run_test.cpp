@@ -1,13 +1,17 @@
 // Whole tests from the manual forms against the simulated relay: the result
 // panel, the files a run leaves, and the ways a run can go wrong.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
 #include "form_fixture.h"
+#include "platform/graphics/graphics.h"
 #include "synthesis/calc.h"
 #include "wholetest/zhz_report.h"
 
@@ -161,6 +165,32 @@ TEST_F(ManualRun, UncreatableResultFileKeepsTheConsoleMessageAndTheReport) {
     EXPECT_NE(report.find("零序电抗：      6.020000Ω"), std::string::npos) << report;
     EXPECT_NE(report.find("零序电阻：      1.505000Ω"), std::string::npos) << report;
     EXPECT_NE(report.find("是否转换：      否"), std::string::npos) << report;
+}
+
+// A disk that fills during the run: the times stand and are shown, the
+// waveform files are reported as not written (a box of its own), and the
+// result file can still be kept.
+TEST_F(ManualRun, WaveformFilesThatCannotBeWrittenAreReported) {
+    auto form = open<zhzappxr>(k1_b(false));
+    script("key Enter\nwait 1\nkey Space\nwait 11\nkey Enter\nkey Space\nkey n\nkey y\nkey Enter\n"
+           "text r.txt\nkey Enter\nkey Tab\nkey Enter\nkey Esc\n");
+    EXPECT_EXIT(
+        {
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 40000;  // m.dat is some 100 KB
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            static int boxes = 0;
+            ux_alloc = [](std::size_t n) -> void* {
+                if (n == imagesize(100, 100, 410, 260)) ++boxes;
+                return std::malloc(n);
+            };
+            form->Run();
+            const bool ok = boxes == 3 && !wt::calc::files_error.empty() && wt::calc::tt[1] > 0 &&
+                            read("r.txt").rfind("4\r\n0\r\n", 0) == 0;
+            std::_Exit(ok ? 0 : 10 + boxes);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // A working directory that takes no new files (checked as an unprivileged
