@@ -16,6 +16,7 @@
 #include "link/link_state.h"
 #include "platform/graphics/graphics.h"
 #include "tests/link/closed_loop_rig.h"
+#include "tests/wholetest/form_values.h"
 #include "toolkit/mouse.h"
 #include "wholetest/zhz_form.h"
 #include "wholetest/zhz_prev.h"
@@ -36,13 +37,7 @@ void BM_StartToFirstPrefaultSample(benchmark::State& state) {
         initgraph(&driver, &mode, "");
         mouse m;
         m.Reset_mouse();
-        form_values v;
-        v[role::type] = 3;
-        v[role::phase] = 2;
-        v[role::current] = 5;
-        v[role::x1] = 2;
-        v[role::r1] = 0.5;
-        v[role::comp_r] = v[role::comp_x] = 0.67;
+        const form_values v = formtest::k1_b(false);
         auto form = std::make_unique<zhzappxr>();
         encode_prev(form->prev, v, *form->profile().layout);
         form->Init();

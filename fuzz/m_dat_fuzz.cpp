@@ -7,26 +7,13 @@
 #include <string>
 
 #include "fuzz/check.h"
+#include "fuzz/headless_screen.h"
 #include "fuzz/scratch.h"
-#include "platform/graphics/graphics.h"
-#include "platform/machine.h"
 #include "viewer/grf.h"
-
-namespace {
-
-struct Screen {
-    Screen() {
-        int driver = DETECT, mode = 0;
-        initgraph(&driver, &mode, "");
-    }
-    platform::MachineScope scope;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Screen screen;
+    static fuzz::HeadlessScreen screen;
     const fuzz::InScratchDir here;
     fuzz::write_scratch_file("m.dat", data, size);
     std::ofstream("zzt.dat") << "0.000000 0.885000 0.939800\n0.019800 0.885000 0.939800\n"

@@ -9,20 +9,11 @@
 
 #include "advsim/advzhz.h"
 #include "fuzz/check.h"
+#include "fuzz/headless_screen.h"
 #include "fuzz/scratch.h"
-#include "platform/graphics/graphics.h"
-#include "platform/machine.h"
 #include "wholetest/zhz_form.h"
 
 namespace {
-
-struct Screen {
-    Screen() {
-        int driver = DETECT, mode = 0;
-        initgraph(&driver, &mode, "");
-    }
-    platform::MachineScope scope;
-};
 
 std::unique_ptr<manual_form> form(int which) {
     switch (which & 3) {
@@ -37,7 +28,7 @@ std::unique_ptr<manual_form> form(int which) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Screen screen;
+    static fuzz::HeadlessScreen screen;
     if (size == 0) return 0;
     const fuzz::InScratchDir here;
     fuzz::write_scratch_file("prev.dat", data + 1, size - 1);

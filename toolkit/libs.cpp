@@ -116,6 +116,10 @@ int gprintf(int x, int y, const char* format, ...) {
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
+    return text_on_grey(x, y, text);
+}
+
+int text_on_grey(int x, int y, const char* text) {
     if (text[0] == '\0') return 0;
     mouse_hidden hide;
     fillsettingstype saved;

@@ -7,28 +7,18 @@
 
 #include "platform/bios.h"
 #include "platform/graphics/graphics.h"
-#include "toolkit/mouse.h"
+#include "toolkit/libs.h"
 
 namespace {
 
 constexpr int kLine = 152;
 
+// Text at the current position, which moves past it.
 int draw_text(const char* text) {
-    if (text[0] == '\0') return 0;
-    mouse_hidden hide;
-    fillsettingstype saved;
-    getfillsettings(&saved);
-    char pattern[8];
-    if (saved.pattern == USER_FILL) getfillpattern(pattern);
     const int x = getx(), y = gety();
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(x, y, x + textwidth(text), y + textheight("H") * 5 / 4);
-    if (saved.pattern == USER_FILL)
-        setfillpattern(pattern, saved.color);
-    else
-        setfillstyle(saved.pattern, saved.color);
-    outtext(text);
-    return static_cast<int>(std::strlen(text));
+    const int n = text_on_grey(x, y, text);
+    if (n > 0) moveto(x + textwidth(text), y);
+    return n;
 }
 
 // The "_" cursor at the current position, which stays where it is.

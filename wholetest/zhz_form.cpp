@@ -119,12 +119,7 @@ void manual_form::Show() {
     mb->msg(GB(form_text::back_note), YELLOW);
     inlabel->Show();
     setbkcolor(BLACK);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(lay_.shadow.l, lay_.shadow.t, lay_.shadow.r, lay_.shadow.b);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(lay_.face.l, lay_.face.t, lay_.face.r, lay_.face.b);
-    drawbox(lay_.face.l, lay_.face.t, lay_.face.r, lay_.face.b, 2, 0);
-    drawbox(lay_.inner.l, lay_.inner.t, lay_.inner.r, lay_.inner.b, 2, 1);
+    shadow(lay_.panel.l, lay_.panel.t, lay_.panel.r, lay_.panel.b, 5, 0);
     for (int k = 0; k < lay_.ncaptions; ++k) caption(GB(lay_.captions[k].text), lay_.captions[k].y);
     drawbox(15, lay_.rule_y, 288, lay_.rule_y + 2, 1, 0);
     puthz16(_hzk16, 25, lay_.confirm_y, 1, LIGHTRED, GB("确认以上设置正确："));

@@ -76,8 +76,9 @@ struct form_layout {
     const form_row* rows;
     int nrows;
     std::size_t prev_size;  // bytes of the remembered values
-    // Parameter panel: black shadow, light grey face, outer and inner bevel.
-    rect shadow, face, inner;
+    // Parameter panel (a raised panel with a black shadow 5 pixels off and a
+    // sunken bevel inside).
+    rect panel;
     const caption_at* captions;
     int ncaptions;
     short rule_y;     // the rule above the confirmation text

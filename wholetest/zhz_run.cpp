@@ -56,12 +56,7 @@ void manual_form::panel_text(const char* text) const {
 
 void manual_form::show_result(const std::string (&times)[9]) const {
     mouse_hidden hide;
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(320, 55, 610, 390);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(310, 45, 600, 380);
-    drawbox(310, 45, 600, 380, 2, 0);
-    drawbox(315, 50, 595, 375, 2, 1);
+    shadow(310, 45, 600, 380, 10, 0);
     puthz16(_hzk16, 320, 60, 1, BLUE, GB("被试保护动作情况记录"));
     puthz16(_hzk16, 340, 90, 1, YELLOW, GB("第一次跳闸："));
     puthz16(_hzk16, 340, 180, 1, YELLOW, GB("重合情况："));

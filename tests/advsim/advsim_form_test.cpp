@@ -13,12 +13,7 @@ namespace fs = std::filesystem;
 
 using AdvsimForm = FormTest;
 
-template <class T>
-T at(const unsigned char* prev, int offset) {
-    T v;
-    std::memcpy(&v, prev + offset, sizeof v);
-    return v;
-}
+using formtest::at;
 
 TEST_F(AdvsimForm, LoadCurrentAndAngleReachTheBlock) {
     form_values v;

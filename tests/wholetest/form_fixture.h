@@ -17,6 +17,7 @@
 #include "platform/graphics/graphics.h"
 #include "scratch.h"
 #include "tests/link/closed_loop_rig.h"
+#include "tests/wholetest/form_values.h"
 #include "toolkit/mouse.h"
 #include "toolkit/uxhz.h"
 #include "wholetest/zhz_form.h"
@@ -61,21 +62,7 @@ protected:
         return f;
     }
 
-    // K1 on phase B, 5 A, X 2 Ω, R 0.5 Ω, Kr = Kx = 0.67: inside zone I of
-    // the default relay.
-    static form_values k1_b(bool permanent) {
-        form_values v;
-        v[role::type] = 3;
-        v[role::phase] = 2;
-        v[role::current] = 5;
-        v[role::x1] = 2;
-        v[role::r1] = 0.5;
-        v[role::nature] = permanent ? 1 : 0;
-        v[role::comp_r] = 0.67;
-        v[role::comp_x] = 0.67;
-        v[role::target] = 1;
-        return v;
-    }
+    static form_values k1_b(bool permanent) { return formtest::k1_b(permanent); }
 
     // Script of one test from the focused start button: Start, a second of
     // pre-fault output, the fault, the whole run, then the answers given.

@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 using ManualForm = FormTest;
 
-template <class T>
-T at(const unsigned char* prev, int offset) {
-    T v;
-    std::memcpy(&v, prev + offset, sizeof v);
-    return v;
-}
+using formtest::at;
 
 std::string item(Tuxobj* list) {
     auto* l = static_cast<uxhottxt*>(list);
