@@ -95,6 +95,10 @@ int y_of(int c, float v) {
 }
 
 void grid(double scale) {
+    // The labels of the page before go first: a shorter label would leave
+    // the last digits of a longer one standing beside it.
+    setfillstyle(SOLID_FILL, LIGHTGRAY);
+    bar(kPlotL - 12, 390, 625, 400);
     setcolor(WHITE);
     for (int a = 0; a <= 400; a += 50) gprintf(a + 180, 390, "%4.2f", a / scale + tbegin - kShown);
     setcolor(CYAN);

@@ -41,6 +41,7 @@ void write_record(int n, double tstep, const char* events = "0 0 0\n0 0 0\n0 0 0
 struct PageLog {
     std::vector<std::pair<float, float>> windows;
     std::vector<std::vector<unsigned char>> screens;
+    std::vector<std::pair<float, float>> screen_windows;  // the window of each screen
     int hook;
     PageLog() {
         hook = platform::add_idle_hook([this] {
@@ -49,6 +50,7 @@ struct PageLog {
                 const std::pair<float, float> w{grf::tbegin, grf::tend};
                 if (windows.empty() || windows.back() != w) windows.push_back(w);
                 screens.push_back(std::move(now));
+                screen_windows.push_back(w);
             }
         });
     }
@@ -91,6 +93,16 @@ TEST_F(Viewer, PagesFollowOneAnotherToTheEndOfTheRecord) {
         EXPECT_NEAR(log.windows[k].first, pages[k].first, 1e-5) << k;
         EXPECT_NEAR(log.windows[k].second, pages[k].second, 1e-5) << k;
     }
+    // Each page's labels stand alone: 0.16 where the page before had -0.04.
+    std::size_t second = 0;
+    while (second < log.screens.size() && std::fabs(log.screen_windows[second].first - 0.2f) > 1e-5) ++second;
+    ASSERT_LT(second, log.screens.size());
+    const auto shown = region(log.screens[second], 180, 390, 219, 399);
+    setfillstyle(SOLID_FILL, LIGHTGRAY);
+    bar(180, 390, 219, 399);
+    setcolor(WHITE);
+    gprintf(180, 390, "%4.2f", 0.16);
+    EXPECT_EQ(region(screen(), 180, 390, 219, 399), shown);
     // Less than 0.1 s would be left after 0.6..0.8: that page runs to the end.
     EXPECT_NEAR(log.windows[4].first, 0.6f, 1e-5);
     EXPECT_NEAR(log.windows[4].second, 0.87f, 1e-5);
