@@ -173,6 +173,11 @@ std::size_t fit_width(const std::string& text, int width) {
         x += w;
         n += bytes;
     }
+    // Inside a word of ASCII text the cut moves back to the space before it.
+    if (n < text.size() && text[n] != ' ') {
+        const std::size_t space = text.rfind(' ', n - 1);
+        if (space != std::string::npos && space > n / 2) return space + 1;
+    }
     return n;
 }
 
