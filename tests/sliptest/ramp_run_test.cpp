@@ -18,30 +18,36 @@ using sliptest::SlipLoop;
 
 using SlipRun = SlipLoop;
 
-// The first cycle played at or beyond the start value (falling).
-double timing_start(const std::vector<PlayedCycle>& played, float startfrq)
+// The first cycle played at or beyond the start value.
+double timing_start(const std::vector<PlayedCycle>& played, float startfrq, bool rising)
 {
     for (const PlayedCycle& c : played)
-        if (c.vfrq <= startfrq) return c.t;
+        if (rising ? c.vfrq >= startfrq : c.vfrq <= startfrq) return c.t;
     return -1;
 }
 
 // An under-frequency element at 49 Hz, 0.2 s; the test falls at 1 Hz/s with
-// start value 49 Hz and bounce time 0.004 s. The measured time is the
+// start value 49 Hz and bounce time 0.004 s (and the same rising to an
+// over-frequency element at 51 Hz). The measured time is the
 // element's measuring latency (from the first cycle below 49 Hz until its
 // timer starts for good: the cycles it measures jitter by a divisor step,
 // 0.1 Hz, about the shown frequency) plus its delay and the contact delay,
 // plus what it takes to see ten ticks of a changed contact (3.6 to 4.4 ms
 // with a clean contact, about 2 ms more while a 4 ms bounce chatters).
-TEST_F(SlipRun, UnderFrequencyTripTimeIsTheRelaysDelayPlusItsMeasuringLatency)
+TEST_F(SlipRun, FrequencyTripTimeIsTheRelaysDelayPlusItsMeasuringLatency)
 {
-    struct Case { double bounce; double lo, hi; };
-    const Case cases[] = {{0.0, 0.0032, 0.0048}, {0.004, 0.0048, 0.0072}};
+    struct Case { bool rising; double bounce; double lo, hi; };
+    const Case cases[] = {{false, 0.0, 0.0032, 0.0048}, {false, 0.004, 0.0048, 0.0072}, {true, 0.0, 0.0032, 0.0048}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bounce);
+        SCOPED_TRACE(testing::Message() << (c.rising ? "rising" : "falling") << ", bounce " << c.bounce);
         sim::RelaySettings s;
-        s.funder = 49.0;
-        s.tunder = 0.2;
+        if (c.rising) {
+            s.fover = 51.0;
+            s.tover = 0.2;
+        } else {
+            s.funder = 49.0;
+            s.tunder = 0.2;
+        }
         s.bounce = c.bounce;
         wire(s);
         double operated = -1, seen_hz = 0, played_hz = 0;
@@ -53,16 +59,19 @@ TEST_F(SlipRun, UnderFrequencyTripTimeIsTheRelaysDelayPlusItsMeasuringLatency)
             }
         };
 
-        ASSERT_EQ(slip::run_ramp(falling(1.0f, 49.0f)), slip::ramp_end::trip);
+        frqpara p = falling(1.0f, c.rising ? 51.0f : 49.0f);
+        p.direc = c.rising ? 1 : 0;
+        ASSERT_EQ(slip::run_ramp(p), slip::ramp_end::trip);
 
-        const double start = timing_start(played, 49.0f);
+        const double delay = c.rising ? s.tover : s.tunder;
+        const double start = timing_start(played, p.startfrq, c.rising);
         ASSERT_GT(start, 0);
         ASSERT_GT(operated, start);
-        const double latency = operated - s.tunder - start;
+        const double latency = operated - delay - start;
         EXPECT_GE(latency, 0.015) << "the element measures a cycle after it was played";
         EXPECT_LT(latency, 0.1) << "and picks up within a few cycles";
         EXPECT_NEAR(seen_hz, played_hz, 0.15) << "it sees the frequency it was played";
-        const double extra = slip::time_end - latency - s.tunder - s.contact_delay;
+        const double extra = slip::time_end - latency - delay - s.contact_delay;
         EXPECT_GE(extra, c.lo) << "time " << slip::time_end << ", latency " << latency;
         EXPECT_LE(extra, c.hi) << "time " << slip::time_end << ", latency " << latency;
         const sim::ContactInputs contacts = relay().contacts(clock_seconds());
