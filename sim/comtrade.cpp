@@ -12,11 +12,6 @@
 namespace sim {
 namespace {
 
-void put_le(std::FILE* f, std::uint32_t v, int bytes)
-{
-    for (int b = 0; b < bytes; ++b) std::fputc(static_cast<int>((v >> (8 * b)) & 0xFF), f);
-}
-
 std::string stamp(long long wall)
 {
     std::time_t tt = static_cast<std::time_t>(wall);
@@ -69,10 +64,11 @@ std::unique_ptr<ComtradeWriter> ComtradeWriter::create(const std::string& prefix
                      (n > kMaxRecords ? std::string("no free number") : std::strerror(errno));
         return nullptr;
     }
-    if (!w->checkpoint(false)) {
+    if (!w->write_out(false)) {
         if (error) *error = w->error_;
         return nullptr;
     }
+    w->writer_ = std::thread([p = w.get()] { p->writer_loop(); });
     return w;
 }
 
@@ -89,38 +85,86 @@ void ComtradeWriter::fail(const std::string& why)
 void ComtradeWriter::add(double t, const std::array<std::uint16_t, 6>& words, const ContactInputs& c)
 {
     if (!dat_) return;
-    if (rows_ == 0) t0_ = t;
-    t_last_ = t;
+    if (rows_ == 0) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        t0_ = t;
+    }
     ++rows_;
     auto micros = static_cast<std::uint32_t>(std::llround((t - t0_) * 1e6));
     int digital[4] = {c.trip[0], c.trip[1], c.trip[2], c.reclose};
+    char row[128];
+    int n = 0;
     if (binary_) {
-        put_le(dat_, rows_, 4);
-        put_le(dat_, micros, 4);
+        auto put = [&](std::uint32_t v, int bytes) {
+            for (int b = 0; b < bytes; ++b) row[n++] = static_cast<char>((v >> (8 * b)) & 0xFF);
+        };
+        put(rows_, 4);
+        put(micros, 4);
         for (std::uint16_t w : words) {
             int x = static_cast<int>(w) - 32768;
             if (x < -32767) x = -32767;
-            put_le(dat_, static_cast<std::uint16_t>(static_cast<std::int16_t>(x)), 2);
+            put(static_cast<std::uint16_t>(static_cast<std::int16_t>(x)), 2);
         }
-        put_le(dat_, digital[0] | digital[1] << 1 | digital[2] << 2 | digital[3] << 3, 2);
+        put(static_cast<std::uint32_t>(digital[0] | digital[1] << 1 | digital[2] << 2 | digital[3] << 3), 2);
     } else {
-        std::fprintf(dat_, "%u,%u", rows_, micros);
-        for (std::uint16_t w : words) std::fprintf(dat_, ",%d", static_cast<int>(w) - 32768);
-        for (int d : digital) std::fprintf(dat_, ",%d", d);
-        std::fputs("\r\n", dat_);
+        n = std::snprintf(row, sizeof row, "%u,%u", rows_, micros);
+        for (std::uint16_t w : words) n += std::snprintf(row + n, sizeof row - n, ",%d", static_cast<int>(w) - 32768);
+        for (int d : digital) n += std::snprintf(row + n, sizeof row - n, ",%d", d);
+        n += std::snprintf(row + n, sizeof row - n, "\r\n");
     }
-    if (rows_ % kCheckpointRows == 0) checkpoint(false);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pending_.append(row, static_cast<std::size_t>(n));
+        pending_rows_ = rows_;
+        pending_t_last_ = t;
+    }
+    if (rows_ % kCheckpointRows == 0) wake_.notify_one();
 }
 
-bool ComtradeWriter::checkpoint(bool to_disk)
+void ComtradeWriter::writer_loop()
 {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        // Woken at every whole second of rows the data file does not hold yet.
+        wake_.wait(lock, [this] { return stop_ || pending_rows_ / kCheckpointRows > written_rows_ / kCheckpointRows; });
+        if (stop_) return;
+        lock.unlock();
+        write_out(false);
+        lock.lock();
+    }
+}
+
+bool ComtradeWriter::write_out(bool to_disk)
+{
+    // A fresh buffer for the rows to come, allocated outside the lock.
+    std::string rows;
+    rows.reserve(std::size_t{kCheckpointRows} * 64);
+    std::uint32_t count = 0;
+    double span = 0.0;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        rows.swap(pending_);
+        count = pending_rows_;
+        span = pending_t_last_ - t0_;
+    }
+    errno = 0;
+    if (!rows.empty() && std::fwrite(rows.data(), 1, rows.size(), dat_) != rows.size()) {
+        fail(path_ + ".dat: " + std::strerror(errno != 0 ? errno : EIO));
+        return false;
+    }
     if (std::fflush(dat_) != 0 || std::ferror(dat_)) {
         fail(path_ + ".dat: " + std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
+    // The rows counted reach the disk before a configuration that is to.
+    if (to_disk && ::fsync(fileno(dat_)) != 0 && errno != EINVAL) {
+        fail(path_ + ".dat: " + std::strerror(errno));
+        return false;
+    }
+    written_rows_ = count;
     platform::WholeFile cfg(path_ + ".cfg", "wb",
                             to_disk ? platform::WholeFile::Sync::ToDisk : platform::WholeFile::Sync::Rename);
-    const std::string text = cfg_text();
+    const std::string text = cfg_text(count, span);
     if (cfg) std::fwrite(text.data(), 1, text.size(), cfg.get());
     if (!cfg.commit()) {
         fail(cfg.error());
@@ -132,16 +176,21 @@ bool ComtradeWriter::checkpoint(bool to_disk)
 bool ComtradeWriter::close()
 {
     if (!dat_) return error_.empty();
-    // The last rows reach the disk before the configuration that counts them.
-    if (std::fflush(dat_) != 0 || (::fsync(fileno(dat_)) != 0 && errno != EINVAL))
-        fail(path_ + ".dat: " + std::strerror(errno));
-    checkpoint(true);
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        writer_.join();
+    }
+    write_out(true);
     if (std::fclose(dat_) != 0) fail(path_ + ".dat: " + std::strerror(errno));
     dat_ = nullptr;
     return error_.empty();
 }
 
-std::string ComtradeWriter::cfg_text() const
+std::string ComtradeWriter::cfg_text(std::uint32_t rows, double span) const
 {
     std::string out;
     char line[160];
@@ -163,11 +212,10 @@ std::string ComtradeWriter::cfg_text() const
     const char* dphases[4] = {"A", "B", "C", ""};
     for (int d = 0; d < 4; ++d) add("%d,%s,%s,,0\r\n", d + 1, dnames[d], dphases[d]);
     out += "50\r\n";
-    double span = t_last_ - t0_;
-    if (rows_ >= 2 && span > 0.0)
-        add("1\r\n%.6f,%u\r\n", (rows_ - 1) / span, rows_);
+    if (rows >= 2 && span > 0.0)
+        add("1\r\n%.6f,%u\r\n", (rows - 1) / span, rows);
     else
-        add("0\r\n0,%u\r\n", rows_);
+        add("0\r\n0,%u\r\n", rows);
     const std::string when = stamp(start_wall_);
     add("%s\r\n%s\r\n", when.c_str(), when.c_str());
     add("%s\r\n1\r\n", binary_ ? "BINARY" : "ASCII");

@@ -10,15 +10,23 @@
 // A record survives the program being stopped at any instant: "<name>.cfg"
 // is written when the record starts (no rows yet) and rewritten whole,
 // through a temporary file, every second of rows and at the end. Each time
-// the rows it counts have been handed to "<name>.dat" first, so the data
+// the rows it counts have been written to "<name>.dat" first, so the data
 // file always holds at least the rows the configuration names (and maybe a
 // few more, which a reader leaves alone): the pair always opens.
+//
+// add() runs in the output routine, where a wait for the disk would delay
+// the next tick: it only formats the row into memory. A writer thread of
+// the record does the file work, woken every second of rows; close() hands
+// it the rest and waits for it.
 #pragma once
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "sim/device_under_test.h"
 
@@ -51,20 +59,33 @@ public:
 
 private:
     ComtradeWriter() = default;
-    std::string cfg_text() const;
-    // Hands the rows so far to the data file, then rewrites the
-    // configuration for them.
-    bool checkpoint(bool to_disk);
+    // The configuration for `rows` rows spanning `span` seconds.
+    std::string cfg_text(std::uint32_t rows, double span) const;
+    // Writes the rows handed over so far to the data file, then rewrites the
+    // configuration for them (writer thread, and close()).
+    bool write_out(bool to_disk);
+    void writer_loop();
     void fail(const std::string& why);
 
     std::string path_;
     bool binary_ = false;
     double vscale_ = 0.0, iscale_ = 0.0;
     std::FILE* dat_ = nullptr;
-    std::uint32_t rows_ = 0;
-    double t0_ = 0.0, t_last_ = 0.0;
+    std::uint32_t rows_ = 0;       // rows added (output routine)
     long long start_wall_ = 0;     // wall-clock seconds at the start
     std::string error_;            // first failure; empty while all is well
+
+    // Handed from add() to the writer under `mutex_`: formatted rows, their
+    // count and the time of the last one.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;
+    std::uint32_t pending_rows_ = 0;
+    double t0_ = 0.0, pending_t_last_ = 0.0;  // times of the first and the last row
+    bool stop_ = false;
+    // Writer side: rows in the data file.
+    std::uint32_t written_rows_ = 0;
+    std::thread writer_;
 };
 
 } // namespace sim

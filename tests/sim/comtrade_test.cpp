@@ -148,8 +148,9 @@ TEST_F(Capture, NewCaptureTakesTheNextFreeNumber)
     EXPECT_EQ(rows_a_reader_opens("run_005", false), 10);
 }
 
-// The program is killed in the middle of a run: the record holds the rows
-// up to its last configuration rewrite, and a reader opens it.
+// The program is killed in the middle of a run: a reader opens the record,
+// with the rows up to the configuration's last rewrite (at least every
+// whole second of rows).
 TEST_F(Capture, KilledRunLeavesARecordAReaderOpens)
 {
     const std::uint32_t every = sim::ComtradeWriter::kCheckpointRows;
@@ -165,11 +166,17 @@ TEST_F(Capture, KilledRunLeavesARecordAReaderOpens)
         EXPECT_EXIT(
             {
                 short_run(c.ticks, false);
+                // The record's writer catches up in the background; the
+                // kill comes once it has (or after 10 s, and the check fails).
+                for (int ms = 0; ms < 10000 && rows_a_reader_opens(prefix + "_001", c.binary) < c.rows; ++ms)
+                    ::usleep(1000);
                 std::raise(SIGKILL);
             },
             ::testing::KilledBySignal(SIGKILL), "")
             << c.ticks;
-        EXPECT_EQ(rows_a_reader_opens(prefix + "_001", c.binary), c.rows) << c.ticks << " ticks, " << prefix;
+        const int rows = rows_a_reader_opens(prefix + "_001", c.binary);
+        EXPECT_GE(rows, c.rows) << c.ticks << " ticks, " << prefix << ": at least the rows of each whole second";
+        EXPECT_LE(rows, c.ticks) << c.ticks << " ticks, " << prefix;
     }
 }
 
