@@ -18,6 +18,7 @@
 #include "platform/vectors.h"
 #include "platform/virtual_clock.h"
 #include "platform/whole_file.h"
+#include "platform/xms_driver.h"
 
 namespace platform {
 
@@ -25,7 +26,8 @@ struct Machine::Impl {
     explicit Impl(Machine& m, const Config& c)
         : cfg(c),
           cpu(pic, vectors, c.clock == Config::ClockKind::Realtime),
-          mouse(c.mouse) {
+          mouse(c.mouse),
+          xms(c.xms) {
         if (cfg.clock == Config::ClockKind::Realtime) {
             realtime = new RealtimeClock(m);
             clock.reset(realtime);
@@ -52,6 +54,7 @@ struct Machine::Impl {
     BiosTick bios_tick;
     BiosKeyboard keyboard;
     MouseDriver mouse;
+    XmsDriver xms;
     InputScript script;
     int polls_since_idle = 0;
     std::vector<std::pair<int, EventSource>> event_sources;
@@ -93,6 +96,7 @@ BiosTick& Machine::bios_tick() { return impl_->bios_tick; }
 BiosKeyboard& Machine::keyboard() { return impl_->keyboard; }
 MouseDriver& Machine::mouse() { return impl_->mouse; }
 InputScript& Machine::script() { return impl_->script; }
+XmsDriver& Machine::xms() { return impl_->xms; }
 
 bool Machine::load_script_text(const std::string& text, const std::string& name) {
     std::vector<ScriptCommand> cmds;

@@ -1,5 +1,6 @@
 // The stand-in PC as one object: port bus, interrupt vectors, 8259, 8253,
-// clock, BIOS keyboard and tick count, mouse driver, input script.
+// clock, BIOS keyboard and tick count, mouse driver, XMS driver, input
+// script.
 //
 // Programs use the process-wide current machine through the free functions
 // (outportb, getvect, idle, bioskey, int33 ...). Tests build a fresh one with
@@ -23,6 +24,7 @@ class BiosTick;
 class BiosKeyboard;
 class MouseDriver;
 class InputScript;
+class XmsDriver;
 
 class Machine {
 public:
@@ -42,6 +44,7 @@ public:
     BiosKeyboard& keyboard();
     MouseDriver& mouse();
     InputScript& script();
+    XmsDriver& xms();
 
     // Loads an input script in place of any other. On a malformed line
     // prints one line naming `name` and the line number on stderr and
