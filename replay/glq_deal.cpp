@@ -108,12 +108,19 @@ void glqapp::file_field() {
     std::snprintf(name, sizeof name, "%s", field->GetString());
     if (InitFile(name) == 1) {
         refresh_statics();
-    } else {
-        const int answer = _quitmsg(GB("警  告"), 2);
-        field->SetString(answer == 0 ? "" : filename);
-        setbkcolor(BLUE);
+        Show();
+        return;
     }
+    // "(Y)重 输" leaves the field empty for the next name (after the redraw,
+    // which shows the current name in it); "(N)取 消" and Esc keep the
+    // current name.
+    const int answer = _quitmsg(GB("警  告"), 2);
+    setbkcolor(BLUE);
     Show();
+    if (answer == 0) {
+        field->SetString("");
+        field->Show();
+    }
 }
 
 void glqapp::file_button() {

@@ -1,0 +1,241 @@
+// The replay screen: group switching, zoom, the file controls, and runs
+// through a simulated test set on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "../toolkit/screen_fixture.h"
+#include "link/portgene.h"
+#include "platform/bios.h"
+#include "platform/gb2312.h"
+#include "replay/nbdiag.h"
+#include "replay/uxglqapp.h"
+#include "replay_fixture.h"
+#include "sim/test_set.h"
+
+namespace {
+
+using namespace replaytest;
+
+constexpr std::uint16_t kEnterKey = 0x1C0D;
+
+// One tick the test set received during a run: the six outputs and what the
+// routine's state said then.
+struct Tick {
+    std::array<double, 6> v;
+    int wait_state;
+    int run;  // 1 for the first run of the test, 2 for the second ...
+};
+
+// The record block a tick played (UA carries a quarter of the block number).
+int block_of(const Tick& t) { return static_cast<int>(4 * t.v[0] + 0.5); }
+
+// The replay screen on F001 (sines) with a simulated test set at 0x378. After
+// loading, the stores are overwritten so that each output names what it
+// plays: UA = a quarter of the record block number (volts), channel c of the current
+// groups = c amperes.
+class ReplayScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        port_ = ts_.attach(machine_->bus());
+        ts_.set_full_scale({100.0, 30.001});
+        ts_.set_sample_hook([this](const sim::AnalogSample& s) { on_tick(s); });
+        kr_in = 1;
+        recordtool::header_fields h1, h2;
+        const std::uint8_t d2[6] = {2, 5, 0, 1, 3, 1};
+        std::memcpy(h2.date, d2, 6);
+        h2.device[0] = 0x0B;
+        h2.device[1] = 0x07;
+        write_file("F001", sine_record(h1));
+        write_file("F002", sine_record(h2));
+        InitAll();
+        app_ = std::make_unique<glqapp>();
+        app_->SetUp();
+        app_->Init();
+        app_->Show();
+        for (unsigned long i = 0; i < kStoreSamples; ++i) {
+            app_->stores[0]->WRDbl(i, 0.25 * static_cast<double>(i / 56));
+            for (int c = 4; c < 11; ++c) app_->stores[c]->WRDbl(i, c);
+        }
+    }
+    void TearDown() override {
+        app_.reset();
+        DeleAll();
+        ScreenTest::TearDown();
+    }
+
+    static void write_file(const char* name, const std::vector<std::uint8_t>& b) {
+        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+
+    void on_tick(const sim::AnalogSample& s) {
+        if (ts_.state() == sim::TestSet::State::Idle) {
+            in_run_ = false;
+            return;
+        }
+        if (!in_run_) {
+            ++runs_;
+            run_index_ = 0;
+        }
+        in_run_ = true;
+        ticks_.push_back({s.v, _wait_state, runs_});
+        // The operator's Enter arrives in the middle of a block.
+        if (runs_ == release_run_ && run_index_++ == release_tick_) platform::push_key(kEnterKey);
+    }
+    std::vector<Tick> run_ticks(int run) const {
+        std::vector<Tick> out;
+        for (const Tick& t : ticks_)
+            if (t.run == run) out.push_back(t);
+        return out;
+    }
+    int press(int control) {
+        app_->curobj = static_cast<short>(control);
+        return app_->Deal();
+    }
+    nbdiag* view(int i) const { return static_cast<nbdiag*>(app_->inters[glqapp::kView1 + i]); }
+    double zoom_field() const { return static_cast<uxdbl*>(app_->inters[glqapp::kZoomField])->GetData(); }
+
+    sim::TestSet ts_{0x378};
+    platform::PortHandle port_;
+    std::unique_ptr<glqapp> app_;
+    std::vector<Tick> ticks_;
+    int runs_ = 0;
+    bool in_run_ = false;
+    int run_index_ = 0;
+    int release_run_ = 1;
+    int release_tick_ = 1234;
+};
+
+TEST_F(ReplayScreen, GroupButtonsMoveOneGroupAndClampAtBothEnds) {
+    struct Step {
+        int control;
+        int level;
+    } steps[] = {{glqapp::kNextGroup, 1}, {glqapp::kNextGroup, 2}, {glqapp::kNextGroup, 2},
+                 {glqapp::kPrevGroup, 1}, {glqapp::kPrevGroup, 0}, {glqapp::kPrevGroup, 0}};
+    const double full[3] = {200.0, 30.0, 30.0};
+    for (const Step& s : steps) {
+        press(s.control);
+        EXPECT_EQ(app_->level, s.level);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(view(i)->store, app_->stores[4 * s.level + i]) << "level " << s.level << " view " << i;
+            EXPECT_EQ(view(i)->full, full[s.level]);
+            EXPECT_DOUBLE_EQ(view(i)->per_pixel, full[s.level] / 38);
+        }
+    }
+}
+
+TEST_F(ReplayScreen, ZoomButtonsStepAndStopAtTheirLimits) {
+    const double down[] = {0.8, 0.6, 0.4, 0.2, 0.2};
+    for (double z : down) {
+        press(glqapp::kZoomOut);
+        EXPECT_DOUBLE_EQ(app_->zoom, z);
+        EXPECT_DOUBLE_EQ(zoom_field(), z * 100);
+        EXPECT_EQ(view(0)->per_width, static_cast<short>(480 / z));
+    }
+    app_->zoom = 15.9;
+    press(glqapp::kZoomIn);
+    EXPECT_DOUBLE_EQ(app_->zoom, 16.4);
+    EXPECT_DOUBLE_EQ(zoom_field(), 1600);  // the field's upper limit
+    press(glqapp::kZoomIn);
+    EXPECT_DOUBLE_EQ(app_->zoom, 16.4);
+}
+
+TEST_F(ReplayScreen, ZoomFieldSetsTheZoomOfEveryView) {
+    script("text 120\nkey Enter\n");
+    press(glqapp::kZoomField);
+    EXPECT_DOUBLE_EQ(app_->zoom, 1.2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(view(i)->per_width, 400);
+}
+
+TEST_F(ReplayScreen, FileButtonLoadsAnotherRecordAndShowsItsHeader) {
+    EXPECT_STREQ(app_->date, "24-01-01");
+    script("key Enter\ntext F002\nkey Enter\nkey Tab\nkey Enter\n");
+    press(glqapp::kFileButton);
+    EXPECT_STREQ(app_->filename, "F002");
+    EXPECT_STREQ(app_->date, "25-01-31");
+    EXPECT_STREQ(app_->device, "B7");
+    EXPECT_STREQ(app_->stobjs[glqapp::kDate]->text, "25-01-31");
+    EXPECT_STREQ(app_->stobjs[glqapp::kDevice]->text, "B7");
+    shot("replay_file_loaded");
+}
+
+// A name that cannot be used leaves the loaded record in place whichever
+// way it is typed; the warning's "(Y)重 输" empties the name field.
+TEST_F(ReplayScreen, UnusableNameKeepsTheLoadedRecord) {
+    std::ofstream("SHORT", std::ios::binary) << std::string(60511, '\x80');
+    script("key Enter\ntext SHORT\nkey Enter\nkey Tab\nkey Enter\nkey n\n");
+    press(glqapp::kFileButton);
+    EXPECT_STREQ(app_->filename, "F001");
+    // The name field is edited as soon as it is dealt with.
+    script("key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntext F9\nkey Enter\nkey y\n");
+    press(glqapp::kFileName);
+    EXPECT_STREQ(app_->filename, "F001");
+    EXPECT_STREQ(static_cast<uxtxt*>(app_->inters[glqapp::kFileName])->GetString(), "");
+    script("text F9\nkey Enter\nkey n\n");
+    press(glqapp::kFileName);
+    EXPECT_STREQ(static_cast<uxtxt*>(app_->inters[glqapp::kFileName])->GetString(), "F001");
+}
+
+// The blocks of a whole run released at tick `released`: block 0 once,
+// block 1 until the release and twice more (the one prepared before the
+// release, then block 1 as the first block of the record played on), then
+// blocks 2 to 209, 50 ticks each, and nothing after.
+void expect_blocks_played(const std::vector<Tick>& t, std::size_t released) {
+    ASSERT_EQ(t.size(), released + 100 + 208 * 50);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const int expected = i < 50 ? 0 : i < released + 100 ? 1 : static_cast<int>((i - released - 100) / 50 + 2);
+        ASSERT_EQ(block_of(t[i]), expected) << "tick " << i;
+    }
+}
+
+// Enter typed in the middle of a block is noticed at the next block
+// boundary, and the record then plays to its end.
+TEST_F(ReplayScreen, EnterIsNoticedAtTheNextBlockBoundaryAndTheRecordPlaysToItsEnd) {
+    script("key Enter\nwait 7\nshot " + std::string(FAULTLINE_BINARY_DIR) + "/shots/replay_after_run.png\nkey Esc\n");
+    app_->Run();
+    const std::vector<Tick> t = run_ticks(1);
+    std::size_t released = 0;
+    while (released < t.size() && t[released].wait_state == 1) ++released;
+    EXPECT_EQ(released, 1250u) << "the boundary after tick 1234";
+    expect_blocks_played(t, released);
+    EXPECT_EQ(_tsec, 210);
+    EXPECT_EQ(_over, 1);
+    EXPECT_EQ(_wait_state, 1);
+    EXPECT_EQ(ts_.state(), sim::TestSet::State::Idle);
+    EXPECT_EQ(ts_.anomalies(), 0u) << ts_.last_anomaly();
+}
+
+TEST_F(ReplayScreen, SecondCurrentGroupPlaysRecordChannelsEightToTen) {
+    script("click 515 425\nkey Tab\nkey Enter\nwait 7\nkey Esc\n");
+    app_->Run();
+    EXPECT_EQ(app_->group, 1);
+    const std::vector<Tick> t = run_ticks(1);
+    ASSERT_FALSE(t.empty());
+    for (const Tick& k : t) {
+        ASSERT_NEAR(k.v[3], 8.0, 0.001);
+        ASSERT_NEAR(k.v[4], 9.0, 0.001);
+        ASSERT_NEAR(k.v[5], 10.0, 0.001);
+    }
+}
+
+// Esc stops the output at once; the form goes on and a second run plays the
+// record from its start again.
+TEST_F(ReplayScreen, EscStopsTheRunAndASecondRunWorksAsTheFirst) {
+    release_run_ = 2;
+    release_tick_ = 300;
+    script("key Enter\nwait 1\nkey Esc\nwait 0.2\nkey Enter\nwait 7\nkey Esc\n");
+    app_->Run();
+    const std::vector<Tick> first = run_ticks(1), second = run_ticks(2);
+    EXPECT_GT(first.size(), 500u);
+    EXPECT_LT(first.size(), 5000u) << "stopped by Esc";
+    for (const Tick& k : first) EXPECT_EQ(k.wait_state, 1);
+    expect_blocks_played(second, 350);  // Enter at tick 300, noticed at 350
+    EXPECT_EQ(_over, 1);
+    EXPECT_EQ(ts_.anomalies(), 0u) << ts_.last_anomaly();
+}
+
+} // namespace
