@@ -2,14 +2,12 @@
 // directory with a stand-in menu shell that leaves a marker file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+
+#include "program_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -22,31 +20,8 @@ struct EntryCase {
     bool shell;
 };
 
-class ProgramEntry : public ::testing::Test {
+class ProgramEntry : public ProgramTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("faultline-entry-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        std::ofstream shell(dir_ / "_pvk.exe");
-        shell << "#!/bin/sh\necho started > shell_ran\n";
-        shell.close();
-        fs::permissions(dir_ / "_pvk.exe", fs::perms::owner_all);
-        std::ofstream(dir_ / "script") << "key Esc\n";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs program with args in the scratch directory; returns the exit status.
-    int run(const std::string& program, const std::string& args, const std::string& extra_env = "") {
-        std::string exe = std::string(FAULTLINE_BINARY_DIR) + "/run/" + program;
-        std::string cmd = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY FAULTLINE_DISPLAY=headless "
-                          "FAULTLINE_SCRIPT=script " + extra_env + " '" + exe + "' " + args +
-                          " >out.txt 2>err.txt";
-        int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
     template <size_t N>
     void check(const EntryCase (&cases)[N]) {
         for (const auto& c : cases) {
@@ -58,13 +33,7 @@ protected:
             EXPECT_EQ(shell_ran(), c.shell);
         }
     }
-    bool shell_ran() const { return fs::exists(dir_ / "shell_ran"); }
     bool kr_file() const { return fs::exists(dir_ / "kr_mode.in"); }
-    std::string read(const char* name) const {
-        std::ifstream f(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    fs::path dir_;
 };
 
 TEST_F(ProgramEntry, ArgumentRulesDecideScreenAndShell) {
