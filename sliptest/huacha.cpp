@@ -37,11 +37,8 @@ void show_result(const frqpara& p)
     }
     gprintf(300, 360, "%s", slip::result_text(p.datfrq, operate_time).c_str());
     slip::stop_output();
+    slip::show_disturbed_run();
     const std::string disturbed = lpt::disturbed_run_text(lpt::last_run_integrity());
-    if (!disturbed.empty()) {
-        mouse_hidden hide;
-        puthz16(_hzk16, 300, 378, 0, RED, disturbed.c_str());
-    }
 
     char relay_type[30];
     if (!getline(150, 120, GB("请输入继电器型号："), relay_type, 1)) return;

@@ -1,7 +1,11 @@
 #include "sliptest/ramp_run.h"
 
+#include <algorithm>
+#include <string>
+
 #include "link/output_interrupt.h"
 #include "link/portgene.h"
+#include "link/run_integrity.h"
 #include "link/wire.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
@@ -11,33 +15,36 @@
 #include "sliptest/ramp_math.h"
 #include "sliptest/ramp_state.h"
 #include "sliptest/ramp_tick.h"
-#include "toolkit/dialog_keys.h"
 #include "toolkit/libs.h"
 #include "toolkit/mouse.h"
+#include "toolkit/uxhz.h"
 
 namespace slip {
 namespace {
 
-// A waiting key is read; true when it was Esc.
-bool esc_key()
-{
-    if (bioskey(1) == 0) return false;
-    return (bioskey(0) & 0xFF) == bios_key::kEsc;
-}
+// The test ends as on Esc: the key, or a stall of the output beyond the
+// clock's bound (the run's times are no longer true).
+bool esc_or_failed() { return platform::esc_key_taken() || lpt::output_failed(); }
 
-bool output_running() { return lpt::installed() && _swon == 1; }
+enum class cycle_wait { started, stopped, failed };
 
-// Waits until the routine starts a new cycle (true) or the output has
-// stopped (false): the overload guard, or a stop of the link.
-bool wait_cycle_start(std::uint32_t& seen)
+// Waits until the routine has ended a cycle and returns with the routine
+// held off (interrupts disabled), so that the stores for the new cycle are
+// made before its next tick however late the foreground looks. Returns
+// without holding it off when the output has stopped instead (the overload
+// guard) or has failed.
+cycle_wait hold_at_cycle_start(std::uint32_t& seen)
 {
     for (;;) {
-        if (!output_running()) return false;
+        if (lpt::output_failed()) return cycle_wait::failed;
+        if (!lpt::installed() || _swon != 1) return cycle_wait::stopped;
+        disable();
         const std::uint32_t now = ramp_cycles;
         if (now != seen) {
             seen = now;
-            return true;
+            return cycle_wait::started;
         }
+        enable();
         idle();
     }
 }
@@ -81,7 +88,8 @@ void no_operation_panel()
 
 // Every ending but a trip: the frequency display is erased, the ramp is
 // back at rest and the output is off (stopped once: the stop sequence goes
-// out only if the output still runs).
+// out only if the output still runs). A run whose output was disturbed
+// says so in the frequency's place.
 ramp_end end_test(float s, ramp_end how)
 {
     disable();
@@ -91,6 +99,7 @@ ramp_end end_test(float s, ramp_end how)
     _swon = 0;
     if (lpt::installed()) edac();
     else enable();
+    show_disturbed_run();
     return how;
 }
 
@@ -123,6 +132,16 @@ void show_frequency(float f)
         bar3d(300, 350, 420, 380, 0, 0);
     }
     gprintf(320, 360, "%6.3f", f);
+}
+
+void show_disturbed_run()
+{
+    const std::string text = lpt::disturbed_run_text(lpt::last_run_integrity());
+    if (text.empty()) return;
+    // Under the result when it fits, else moved left to end inside the frame.
+    const int width = 8 * static_cast<int>(text.size());
+    mouse_hidden hide;
+    puthz16(_hzk16, std::min(300, 620 - width), 383, 0, RED, text.c_str());
 }
 
 void stop_output()
@@ -161,15 +180,18 @@ ramp_end run_ramp(const frqpara& p)
     ramp_cycles = 0;
     std::uint32_t seen = 0;
     sw_on(&huacha_intf);
-    if (esc_key()) return end_test(s, ramp_end::aborted);
+    if (esc_or_failed()) return end_test(s, ramp_end::aborted);
 
     for (;;) {
+        const cycle_wait w = hold_at_cycle_start(seen);
+        if (w == cycle_wait::failed) return end_test(s, ramp_end::aborted);
         // Stopped under the ramp (overload): nothing more can operate.
-        if (!wait_cycle_start(seen)) return not_operated(s);
+        if (w == cycle_wait::stopped) return not_operated(s);
         const ramp_cycle c = move_frequency(d);
-        if (esc_key()) return end_test(s, ramp_end::aborted);
+        enable();
+        if (esc_or_failed()) return end_test(s, ramp_end::aborted);
         show_frequency(c.vfrq);
-        if (esc_key()) return end_test(s, ramp_end::aborted);
+        if (esc_or_failed()) return end_test(s, ramp_end::aborted);
         if (trip_flg != 0) return ramp_end::trip;
         if (c.vfrq <= kLowLimitHz || c.vfrq >= kHighLimitHz) return not_operated(s);
     }

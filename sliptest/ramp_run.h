@@ -12,7 +12,7 @@ namespace slip {
 enum class ramp_end {
     trip,          // the relay's trip was confirmed; the output still runs
     no_operation,  // a frequency limit was reached, or the output stopped
-    aborted,       // Esc
+    aborted,       // Esc, or the output failed (a stall beyond the clock's bound)
 };
 
 // Runs the test with the parameters p. On a trip the output is left running
@@ -33,6 +33,12 @@ struct ramp_drive {
 ramp_cycle move_frequency(ramp_drive& d);
 // The frequency on the form, at (320, 360) on a bar at (300, 350).
 void show_frequency(float f);
+
+// The line of a disturbed output (link/run_integrity.h) under the result
+// or the frequency, at y = 383 (below the frequency's box) from x = 300,
+// further left when it would run past the frame; nothing when the run was
+// smooth.
+void show_disturbed_run();
 
 // Stops the output if it still runs.
 void stop_output();

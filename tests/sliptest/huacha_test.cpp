@@ -9,7 +9,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/clock.h"
 #include "platform/gb2312.h"
+#include "platform/virtual_clock.h"
+#include "link/run_integrity.h"
 #include "slip_loop.h"
 #include "sliptest/huacha.h"
 #include "sliptest/slip_report.h"
@@ -157,6 +160,70 @@ TEST_F(HuachaForm, ConfirmedTripShowsTheResultAndWritesTheReport)
         }
         EXPECT_EQ(slip::read_frqpara("prev_hua").startfrq, 49.0f);
     }
+}
+
+// Holds the machine once for `ns` when the ramp has run `after` seconds, as
+// a host may hold the real-time clock's thread; the ticks that fell due run
+// late, at once.
+class StallOnce {
+public:
+    StallOnce(platform::Machine& m, double after, std::int64_t ns)
+    {
+        id_ = platform::add_idle_hook([&m, after, ns, this] {
+            if (done_ || clock_seconds() < after) return;
+            done_ = true;
+            static_cast<platform::VirtualClock&>(m.clock()).stall(ns);
+        });
+    }
+    ~StallOnce() { platform::remove_idle_hook(id_); }
+
+private:
+    int id_;
+    bool done_ = false;
+};
+
+// A run whose output was held up: the result and the report say so.
+TEST_F(HuachaForm, DisturbedOutputIsShownWithTheResultAndPutInTheReport)
+{
+    sim::RelaySettings s;
+    s.funder = 49.0;
+    s.tunder = 0.2;
+    wire(s);
+    remember(sliptest::falling(1.0f, 49.0f));
+    StallOnce stall(*machine_, 1.0, 30'000'000);
+    script("click 230 210\nwait 3\n"
+           "key Enter\ntext DFP-500\nkey Enter\nkey Tab\nkey Enter\n"
+           "key Enter\ntext slip.rpt\nkey Enter\nkey Tab\nkey Enter\n"
+           "shot " + std::string(FAULTLINE_BINARY_DIR) + "/shots/slip_disturbed.png\nkey Esc\n");
+
+    huacha();
+
+    const std::vector<std::string> lines = crlf_lines(read_file("slip.rpt"));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[9].rfind(GB("输出时基受扰，最大延迟 "), 0), 0u) << platform::gb2312_to_utf8(lines[9]);
+    EXPECT_GT(count(300, 383, 600, 398, RED), 50) << "the line under the result";
+}
+
+// A stall beyond the clock's bound fails the output: the test ends as on
+// Esc, with no result, and says why.
+TEST_F(HuachaForm, StallBeyondTheBoundEndsTheTestWithoutResult)
+{
+    sim::RelaySettings s;
+    s.funder = 49.0;
+    s.tunder = 0.2;
+    wire(s);
+    remember(sliptest::falling(1.0f, 49.0f));
+    StallOnce stall(*machine_, 0.8, 1'500'000'000);
+    script("click 230 210\nwait 3\nshot " + std::string(FAULTLINE_BINARY_DIR) +
+           "/shots/slip_stalled.png\nkey Esc\n");
+
+    huacha();
+
+    EXPECT_FALSE(lpt::installed());
+    EXPECT_FALSE(std::filesystem::exists("slip.rpt"));
+    EXPECT_TRUE(lpt::last_run_integrity().stopped_by_stall);
+    EXPECT_GT(count(260, 383, 620, 398, RED), 50) << "the reason where the frequency was";
+    EXPECT_EQ(count(621, 383, 639, 398, RED), 0) << "inside the frame";
 }
 
 // Esc in the middle of the ramp: no result, no report; the values of the
