@@ -19,6 +19,7 @@
 #include "sliptest/ramp_math.h"
 #include "sliptest/ramp_run.h"
 #include "sliptest/ramp_state.h"
+#include "tests/sliptest/slip_cases.h"
 
 namespace {
 
@@ -75,13 +76,7 @@ void BM_SlipRamp10sVirtual(benchmark::State& state)
         scope->load_script_text("wait 15\nkey Enter\n");
         kr_in = 1;
         InitAll();
-        frqpara p;
-        p.uua = 57.735f;
-        p.datfrq = 0.5f;
-        p.iia = 5.0f;
-        p.doutime = 0.004f;
-        p.startfrq = 49.0f;
-        if (slip::run_ramp(p) != slip::ramp_end::no_operation) state.SkipWithError("the ramp did not end at 45 Hz");
+        if (slip::run_ramp(sliptest::falling(0.5f, 49.0f)) != slip::ramp_end::no_operation) state.SkipWithError("the ramp did not end at 45 Hz");
         if (ts.anomalies() != 0) state.SkipWithError(ts.last_anomaly().c_str());
         DeleAll();
     }

@@ -48,6 +48,28 @@ protected:
     uxdbl* field(huachaapp& a, int i) { return static_cast<uxdbl*>(a.inters[i]); }
     uxcheck* box(huachaapp& a) { return static_cast<uxcheck*>(a.inters[2]); }
     void remember(const frqpara& p) { ASSERT_TRUE(slip::write_frqpara("prev_hua", p)); }
+    // An under-frequency relay at 49 Hz, 0.2 s, and the form remembering a
+    // test falling at 1 Hz/s from 50 Hz with start value 49 Hz.
+    void ready_trip_test()
+    {
+        sim::RelaySettings s;
+        s.funder = 49.0;
+        s.tunder = 0.2;
+        wire(s);
+        remember(sliptest::falling(1.0f, 49.0f));
+    }
+    // The start button, then (once the ramp has ended in a trip) the relay
+    // type and the report's name typed into their dialogs.
+    static std::string start_and_report(const std::string& name)
+    {
+        return "click 230 210\nwait 3\n"
+               "key Enter\ntext DFP-500\nkey Enter\nkey Tab\nkey Enter\n"
+               "key Enter\ntext " + name + "\nkey Enter\nkey Tab\nkey Enter\n";
+    }
+    static std::string shot_line(const char* name)
+    {
+        return "shot " + std::string(FAULTLINE_BINARY_DIR) + "/shots/" + name + ".png\n";
+    }
 };
 
 TEST_F(HuachaForm, WithoutRememberedValuesEveryFieldShowsZeroAndTheFallingRange)
@@ -128,19 +150,10 @@ TEST_F(HuachaForm, ConfirmedTripShowsTheResultAndWritesTheReport)
     struct Case { const char* name; bool written; };
     for (const Case c : {Case{"slip.rpt", true}, Case{"taken", false}}) {
         SCOPED_TRACE(c.name);
-        sim::RelaySettings s;
-        s.funder = 49.0;
-        s.tunder = 0.2;
-        wire(s);
-        const frqpara p = sliptest::falling(1.0f, 49.0f);
-        remember(p);
-        std::string input =
-            "click 230 210\nwait 3\n"
-            "key Enter\ntext DFP-500\nkey Enter\nkey Tab\nkey Enter\n"
-            "key Enter\ntext " + std::string(c.name) + "\nkey Enter\nkey Tab\nkey Enter\n";
+        ready_trip_test();
+        std::string input = start_and_report(c.name);
         if (!c.written) input += "wait 0.01\nkey y\n";
-        input += "shot " + std::string(FAULTLINE_BINARY_DIR) + "/shots/slip_result.png\nkey Esc\n";
-        script(input);
+        script(input + shot_line("slip_result") + "key Esc\n");
 
         huacha();
 
@@ -185,16 +198,9 @@ private:
 // A run whose output was held up: the result and the report say so.
 TEST_F(HuachaForm, DisturbedOutputIsShownWithTheResultAndPutInTheReport)
 {
-    sim::RelaySettings s;
-    s.funder = 49.0;
-    s.tunder = 0.2;
-    wire(s);
-    remember(sliptest::falling(1.0f, 49.0f));
+    ready_trip_test();
     StallOnce stall(*machine_, 1.0, 30'000'000);
-    script("click 230 210\nwait 3\n"
-           "key Enter\ntext DFP-500\nkey Enter\nkey Tab\nkey Enter\n"
-           "key Enter\ntext slip.rpt\nkey Enter\nkey Tab\nkey Enter\n"
-           "shot " + std::string(FAULTLINE_BINARY_DIR) + "/shots/slip_disturbed.png\nkey Esc\n");
+    script(start_and_report("slip.rpt") + shot_line("slip_disturbed") + "key Esc\n");
 
     huacha();
 
@@ -208,14 +214,9 @@ TEST_F(HuachaForm, DisturbedOutputIsShownWithTheResultAndPutInTheReport)
 // Esc, with no result, and says why.
 TEST_F(HuachaForm, StallBeyondTheBoundEndsTheTestWithoutResult)
 {
-    sim::RelaySettings s;
-    s.funder = 49.0;
-    s.tunder = 0.2;
-    wire(s);
-    remember(sliptest::falling(1.0f, 49.0f));
+    ready_trip_test();
     StallOnce stall(*machine_, 0.8, 1'500'000'000);
-    script("click 230 210\nwait 3\nshot " + std::string(FAULTLINE_BINARY_DIR) +
-           "/shots/slip_stalled.png\nkey Esc\n");
+    script("click 230 210\nwait 3\n" + shot_line("slip_stalled") + "key Esc\n");
 
     huacha();
 

@@ -18,6 +18,8 @@
 #include "sliptest/ramp_math.h"
 #include "sliptest/ramp_run.h"
 #include "sliptest/ramp_state.h"
+#include "sliptest/capture_reader.h"
+#include "sliptest/slip_cases.h"
 #include "toolkit/screen_fixture.h"
 
 namespace sliptest {
@@ -80,54 +82,5 @@ private:
     std::unique_ptr<sim::TestSet> ts_;
     platform::PortHandle handle_;
 };
-
-// A falling test of 57.735 V and 5 A at df/dt with the given start value
-// and bounce time.
-inline frqpara falling(float datfrq, float startfrq, float doutime = 0.004f)
-{
-    frqpara p;
-    p.uua = 57.735f;
-    p.direc = 0;
-    p.datfrq = datfrq;
-    p.iia = 5.0f;
-    p.doutime = doutime;
-    p.startfrq = startfrq;
-    return p;
-}
-
-// The rows of an ASCII COMTRADE record: time (s) and the UA code, and
-// whether any trip contact was closed.
-struct CaptureRow {
-    double t;
-    int ua;
-    bool trip;
-};
-
-inline std::vector<CaptureRow> read_capture(const std::string& dat)
-{
-    std::vector<CaptureRow> rows;
-    std::ifstream in(dat);
-    std::string line;
-    while (std::getline(in, line)) {
-        long n = 0, us = 0;
-        int w[6] = {}, d[4] = {};
-        if (std::sscanf(line.c_str(), "%ld,%ld,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &n, &us, &w[0], &w[1], &w[2], &w[3],
-                        &w[4], &w[5], &d[0], &d[1], &d[2], &d[3]) != 12)
-            continue;
-        rows.push_back({us * 1e-6, w[0], d[0] != 0 || d[1] != 0 || d[2] != 0});
-    }
-    return rows;
-}
-
-// Times of the rising zero crossings of UA, interpolated between samples.
-inline std::vector<double> rising_crossings(const std::vector<CaptureRow>& rows)
-{
-    std::vector<double> c;
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        const double a = rows[i - 1].ua, b = rows[i].ua;
-        if (a < 0 && b >= 0) c.push_back(rows[i - 1].t + (rows[i].t - rows[i - 1].t) * (-a) / (b - a));
-    }
-    return c;
-}
 
 } // namespace sliptest
