@@ -84,12 +84,7 @@ void autoframe::Show() {
     frame::Show();
     mouse_hidden hide;
     setbkcolor(BLACK);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(15, 225, 600, 380);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(10, 220, 595, 375);
-    drawbox(10, 220, 595, 375, 2, 0);
-    drawbox(15, 225, 590, 370, 2, 1);
+    shadow(10, 220, 595, 375, 5, 0);
     struct caption { short x, y; const char* text; };
     static const caption kCaptions[] = {
         {325, 238, "整组复归时间："}, {325, 262, "故障点I     ："}, {325, 284, "故障点II    ："},
@@ -98,7 +93,7 @@ void autoframe::Show() {
     };
     for (const caption& c : kCaptions) puthz16(_hzk16, c.x, c.y, 1, WHITE, GB(c.text));
     drawbox(15, 336, 588, 338, 1, 0);
-    puthz16(_hzk16, 25, 345, 1, LIGHTRED, GB("确认以上设置正确："));
+    puthz16(_hzk16, 25, 345, 1, LIGHTRED, GB(form_text::confirm));
 }
 
 zhzappauto::zhzappauto() : uxapp(kControls, kStatics, "[autozhz]") {}
@@ -123,12 +118,7 @@ void zhzappauto::Init() {
 }
 
 void zhzappauto::show_settings_panel() const {
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(15, 45, 300, 205);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(10, 40, 295, 200);
-    drawbox(10, 40, 295, 200, 2, 0);
-    drawbox(15, 45, 290, 195, 2, 1);
+    shadow(10, 40, 295, 200, 5, 0);
     puthz16(_hzk16, 25, 52, 1, WHITE, GB("读出的各项定值："));
     drawbox(15, 74, 289, 76, 1, 1);
     struct line { short y; const char* x; int xi; const char* t; int ti; };

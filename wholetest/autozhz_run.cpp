@@ -4,8 +4,6 @@
 // judged, marked on the chart, written to the report and to the table.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "link/run_integrity.h"
@@ -24,6 +22,7 @@
 #include "wholetest/autozhz.h"
 #include "wholetest/diag.h"
 #include "wholetest/result_table.h"
+#include "wholetest/run_record.h"
 
 namespace {
 
@@ -31,34 +30,6 @@ using namespace autotest;
 
 // Ticks of the output interrupt per second.
 constexpr double kTicksPerSecond = 2500;
-
-// The record buffer of the runs, installed for the link while it lives.
-class run_record {
-public:
-    run_record() {
-        bytes_ = static_cast<std::uint8_t*>(std::malloc(seq::kRecordBytes));
-        if (!bytes_) {
-            std::printf("allocation error-aborting");
-            std::fflush(stdout);
-            platform::fatal_exit(1);
-        }
-    }
-    ~run_record() {
-        seq::tdta = nullptr;
-        seq::pdta = nullptr;
-        std::free(bytes_);
-    }
-    run_record(const run_record&) = delete;
-    run_record& operator=(const run_record&) = delete;
-    // Before a run: the link records from the start of the buffer.
-    void install() const {
-        seq::tdta = bytes_;
-        seq::pdta = bytes_;
-    }
-
-private:
-    std::uint8_t* bytes_;
-};
 
 // A waiting key is read; true when it was q or Q.
 bool q_pressed() {
@@ -96,12 +67,7 @@ void zhzappauto::set_static(int k, const char* text) {
 }
 
 void zhzappauto::show_progress_panel() const {
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(320, 45, 615, 205);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(315, 40, 610, 200);
-    drawbox(315, 40, 610, 200, 2, 0);
-    drawbox(320, 45, 605, 195, 2, 1);
+    shadow(315, 40, 610, 200, 5, 0);
     puthz16(_hzk16, 330, 52, 1, WHITE, GB("测试进程显示："));
     drawbox(320, 74, 603, 76, 1, 1);
     const char* const captions[kStatics] = {"测试区段：", "试验相别：", "故障地点(％)：", "动作时间(s)：", "测试情况："};
@@ -141,7 +107,7 @@ void zhzappauto::run_test() {
     dbf::result_table table;
     std::string why;
     if (!table.load(dbf::kTableFile, &why)) {
-        error_box((std::string(GB("数据表不能写入，不能测试：")) + why).c_str());
+        error_box((std::string(GB("数据表不能使用，不能测试：")) + why).c_str());
         return;
     }
     if (!report_.open()) {

@@ -77,7 +77,7 @@ bool result_table::load(const std::string& path, std::string* why) {
     bytes_.assign(content.begin(), content.end());
     header_ = header_length(bytes_);
     if (header_ < 0) {
-        if (why) *why = path + ": not a table of 30-byte records";
+        if (why) *why = path + ": not this test's table";
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "toolkit/mouse.h"
 #include "toolkit/uxhz.h"
 #include "viewer/gconsole.h"
+#include "wholetest/zhz_profile.h"
 
 short TLEFT = 315;
 short iright = 500;
@@ -33,7 +34,7 @@ void setvset::Init() {
         inters[m] = new uxdbl(430, 100 + 20 * m, iright, 120 + 20 * m, YELLOW, low, high, 3, 3);
         inters[m]->Setmsg(note);
     }
-    inters[kFields] = new button(400, 405, iright, 425, GB("返 回"), kReturn, BLUE);
+    inters[kFields] = new button(400, 405, iright, 425, GB(form_text::back), kReturn, BLUE);
     inters[kFields]->Setmsg(GB("单击确认输入并返回,ＥＳＣ键放弃输入..."));
     curobj = kFields;
 }
@@ -41,12 +42,7 @@ void setvset::Init() {
 void setvset::Show() {
     Hide_mouse();
     setbkcolor(BLACK);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(305, 75, 520, 438);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(300, 70, 515, 433);
-    drawbox(300, 70, 515, 433, 2, 0);
-    drawbox(305, 75, 510, 428, 2, 1);
+    shadow(300, 70, 515, 433, 5, 0);
     // The row names in the colour the bevels leave (white).
     for (int m = 0; m < kFields; ++m) outtextxy(TLEFT, 107 + 20 * m, kRowNames[m]);
     drawbox(305, 400, 508, 402, 1, 0);

@@ -122,7 +122,7 @@ void manual_form::Show() {
     shadow(lay_.panel.l, lay_.panel.t, lay_.panel.r, lay_.panel.b, 5, 0);
     for (int k = 0; k < lay_.ncaptions; ++k) caption(GB(lay_.captions[k].text), lay_.captions[k].y);
     drawbox(15, lay_.rule_y, 288, lay_.rule_y + 2, 1, 0);
-    puthz16(_hzk16, 25, lay_.confirm_y, 1, LIGHTRED, GB("确认以上设置正确："));
+    puthz16(_hzk16, 25, lay_.confirm_y, 1, LIGHTRED, GB(form_text::confirm));
     uxapp::Show();
     load_prev();
     if (var_.zf) {

@@ -140,6 +140,7 @@ inline constexpr const char* back = "返 回";
 inline constexpr const char* back_note = "←欢迎使用,单击此按钮返回！";
 inline constexpr const char* start = "开始测试";
 inline constexpr const char* start_note = "单击此按钮开始测试...";
+inline constexpr const char* confirm = "确认以上设置正确：";
 inline constexpr const char* transient = "瞬时故障";
 inline constexpr const char* permanent = "永久性故障";
 inline constexpr const char* line_side = "线路侧";
