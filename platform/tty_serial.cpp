@@ -136,21 +136,25 @@ void TtySerial::fill() {
 
 std::optional<LineByte> TtySerial::next_byte(const LineSettings&, std::int64_t) {
     if (raw_.size() < 3) fill();
-    if (raw_.empty()) return std::nullopt;
-    if (raw_[0] != 0xFF) {
-        LineByte b{raw_[0], 0};
-        raw_.pop_front();
+    return take_marked(raw_);
+}
+
+std::optional<LineByte> TtySerial::take_marked(std::deque<unsigned char>& raw) {
+    if (raw.empty()) return std::nullopt;
+    if (raw[0] != 0xFF) {
+        LineByte b{raw[0], 0};
+        raw.pop_front();
         return b;
     }
     // An error mark or an escaped 0xFF: wait until the whole sequence is in.
-    if (raw_.size() < 2) return std::nullopt;
-    if (raw_[1] == 0xFF) {
-        raw_.erase(raw_.begin(), raw_.begin() + 2);
+    if (raw.size() < 2) return std::nullopt;
+    if (raw[1] == 0xFF) {
+        raw.erase(raw.begin(), raw.begin() + 2);
         return LineByte{0xFF, 0};
     }
-    if (raw_.size() < 3) return std::nullopt;
-    const unsigned char value = raw_[2];
-    raw_.erase(raw_.begin(), raw_.begin() + 3);
+    if (raw.size() < 3) return std::nullopt;
+    const unsigned char value = raw[2];
+    raw.erase(raw.begin(), raw.begin() + 3);
     // The kernel marks parity and framing errors alike; a zero byte with a
     // mark is a break.
     return LineByte{value, value == 0 ? static_cast<std::uint8_t>(kLineBreak | kLineFramingError)

@@ -41,6 +41,11 @@ public:
     // The termios speed constant chosen for a baud rate (the nearest
     // standard speed).
     static speed_t speed_for(double baud);
+    // The next byte of what the device gave, taken off the front of `raw`:
+    // a plain byte, an escaped 0xFF (0xFF 0xFF), or a byte with an error
+    // mark (0xFF 0x00 byte; a marked 0 is a break). Nothing while a marked
+    // sequence is still incomplete.
+    static std::optional<LineByte> take_marked(std::deque<unsigned char>& raw);
     // The device settings for a line, from the device's present ones.
     static termios termios_for(termios current, const LineSettings& line);
 

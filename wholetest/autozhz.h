@@ -75,6 +75,12 @@ private:
     int runs_ = 0;
 };
 
+// The reset wait before each fault, with the pre-fault output running: until
+// the output interrupt has counted `seconds` down (to 1, or it ran out), or
+// Esc; other keys are read and ignored. A reset time below one tick does
+// not wait.
+void reset_wait(double seconds);
+
 // Accepts a report name that is a plain file name of at most 12 characters
 // (rebuilt from its parts): 1. Refuses one with a drive, a directory or a
 // wildcard, or an empty one, with the bell and an emptied name; and one

@@ -38,14 +38,20 @@ bool q_pressed() {
     return c == 'q' || c == 'Q';
 }
 
-// The reset wait before a fault: until the output interrupt has counted the
-// reset time down (to 1, or it ran out), or Esc. A reset time below one
-// tick does not wait.
+// The progress statics: zone, phase, fault point, trip time, result.
+constexpr short kStaticTop[zhzappauto::kStatics] = {84, 106, 128, 150, 172};
+
+} // namespace
+
 void reset_wait(double seconds) {
-    seq::qdelay1 = 0;
     const double ticks = std::trunc(seconds * kTicksPerSecond);
+    // The count and its run-out flag are set together, with the output
+    // routine held off.
+    disable();
+    seq::qdelay = ticks >= 1 ? static_cast<std::uint32_t>(ticks) : 0;
+    seq::qdelay1 = 0;
+    enable();
     if (!(ticks >= 1)) return;
-    seq::qdelay = static_cast<std::uint32_t>(ticks);
     for (;;) {
         disable();
         const std::uint32_t left = seq::qdelay;
@@ -56,11 +62,6 @@ void reset_wait(double seconds) {
         idle();
     }
 }
-
-// The progress statics: zone, phase, fault point, trip time, result.
-constexpr short kStaticTop[zhzappauto::kStatics] = {84, 106, 128, 150, 172};
-
-} // namespace
 
 void zhzappauto::set_static(int k, const char* text) {
     static_cast<uxsttxt*>(stobjs[k])->SetDate(text);

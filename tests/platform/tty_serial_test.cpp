@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -85,6 +86,25 @@ TEST(TtySerial, SpeedIsTheNearestStandardOne)
     EXPECT_EQ(platform::TtySerial::speed_for(19200), B19200);
     EXPECT_EQ(platform::TtySerial::speed_for(115200.0 / 7), B19200);  // 16457 baud
     EXPECT_EQ(platform::TtySerial::speed_for(115200), B115200);
+}
+
+TEST(TtySerial, KernelMarksBecomeLineErrors)
+{
+    // A, a byte with a parity or framing error, an escaped 0xFF, a break,
+    // then a mark still incomplete.
+    std::deque<unsigned char> raw{0x41, 0xFF, 0x00, 0x42, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00};
+    const platform::LineByte want[] = {{0x41, 0},
+                                       {0x42, platform::kLineParityError},
+                                       {0xFF, 0},
+                                       {0x00, platform::kLineBreak | platform::kLineFramingError}};
+    for (const platform::LineByte& w : want) {
+        const auto b = platform::TtySerial::take_marked(raw);
+        ASSERT_TRUE(b.has_value());
+        EXPECT_EQ(b->value, w.value);
+        EXPECT_EQ(b->errors, w.errors);
+    }
+    EXPECT_FALSE(platform::TtySerial::take_marked(raw).has_value());
+    EXPECT_EQ(raw.size(), 2u);
 }
 
 class TtyLine : public ::testing::Test {

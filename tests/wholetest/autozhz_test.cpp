@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios.h"
+#include "platform/clock.h"
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
 #include "platform/uart8250.h"
@@ -312,6 +314,41 @@ TEST_F(AutoTest, SettingsTextWithAKeyMissingIsNotTaken) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(app.readvset(), -1);  // the retry question came, and Esc there
     testing::internal::GetCapturedStdout();
+}
+
+TEST(ResetWait, CountsTheOutputTicksAndEndsOnEsc) {
+    linktest::ClosedLoopRig rig;
+    wt::calc::s1_para = linktest::k1_transient();
+    seq::mode1 = 2;
+    ASSERT_EQ(wt::calc::linput(), synthesis::LINPUT_OK);
+    wt::calc::lbegin();  // the pre-fault output runs and counts qdelay down
+    // The count is in ticks of 0.4 ms; the sample clock's tick (divisor 477)
+    // is a little shorter.
+    constexpr double kTick = 477.0 / 1193182;
+    struct Case { double seconds; int ticks; };
+    const Case cases[] = {
+        {0, 0}, {0.0003, 0},  // below one tick: no wait
+        {0.5, 1249},          // from 1250 down to 1
+        {50, 124999},         // the longest: 125000 ticks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const double t0 = clock_seconds();
+        reset_wait(c.seconds);
+        EXPECT_NEAR(clock_seconds() - t0, c.ticks * kTick, kTick);
+    }
+    // Esc ends a wait; other keys are read and ignored.
+    const double t0 = clock_seconds();
+    const int hook = platform::add_idle_hook([t0, stage = 0]() mutable {
+        if (stage == 0 && clock_seconds() - t0 >= 0.5) platform::push_key('q'), stage = 1;
+        if (stage == 1 && clock_seconds() - t0 >= 1.0) platform::push_key(0x011B), stage = 2;
+    });
+    reset_wait(50);
+    platform::remove_idle_hook(hook);
+    EXPECT_NEAR(clock_seconds() - t0, 1.0, 0.001);
+    EXPECT_EQ(bioskey(1), 0);
+    platform::push_key(0x011B);  // the run that follows ends at once
+    wt::calc::lsent();
 }
 
 TEST(ValidName, PlainNamesOfTwelveCharactersAtMost) {
