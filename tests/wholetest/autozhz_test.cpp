@@ -339,7 +339,8 @@ TEST(ResetWait, CountsTheOutputTicksAndEndsOnEsc) {
     }
     // Esc ends a wait; other keys are read and ignored.
     const double t0 = clock_seconds();
-    const int hook = platform::add_idle_hook([t0, stage = 0]() mutable {
+    int stage = 0;
+    const int hook = platform::add_idle_hook([t0, &stage] {
         if (stage == 0 && clock_seconds() - t0 >= 0.5) platform::push_key('q'), stage = 1;
         if (stage == 1 && clock_seconds() - t0 >= 1.0) platform::push_key(0x011B), stage = 2;
     });
