@@ -27,9 +27,9 @@ public:
     // ToDisk: commit() waits until the file has reached the disk, so even a
     // power loss leaves the previous or the new file. Rename: the file is
     // still whole for any stop of the program (the rename is atomic), only
-    // a power loss can lose it; for a file rewritten often from a
-    // time-critical path (a capture's running configuration), where a wait
-    // for the disk would delay the output.
+    // a power loss can lose it; for a file rewritten every second while a
+    // record grows (a capture's running configuration), whose final version
+    // is then written ToDisk.
     enum class Sync { ToDisk, Rename };
 
     // Opens a temporary file in the target's directory. `mode` is "w" (DOS
