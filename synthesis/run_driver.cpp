@@ -67,6 +67,23 @@ void at_cycle_start(Stores stores)
     enable();
 }
 
+// Step 1: the fault's set X plays from the next cycle start, and the run is
+// counted from there. `record` starts the record on that tick; without it
+// the record starts one tick later (the conversion fault).
+void start_fault(bool record)
+{
+    at_cycle_start([record] {
+        bitadd = 1;
+        bitbeg = 0;
+        biten = 0;
+        l = 0;
+        j = 0;
+        if (record)
+            lbg = 1;
+        begin = 1;
+    });
+}
+
 void wait_run_end()
 {
     while (!run_over())
@@ -148,15 +165,7 @@ void calc<M>::reclose(Then then)
 template <class M>
 void calc<M>::run_normal()
 {
-    at_cycle_start([] {
-        bitadd = 1;
-        bitbeg = 0;
-        biten = 0;
-        l = 0;
-        j = 0;
-        lbg = 1;
-        begin = 1;
-    });
+    start_fault(true);
     if (!wait_for(any_trip, true))
         return;
     // advsim does not look at the keyboard between the trip and the reclose.
@@ -192,14 +201,7 @@ void calc<M>::run_conversion()
         wait_run_end();
     };
 
-    at_cycle_start([] {
-        bitadd = 1;
-        bitbeg = 0;
-        biten = 0;
-        begin = 1;
-        l = 0;
-        j = 0;
-    });
+    start_fault(false);
 
     // 2. A trip or the conversion instant, whichever comes first.
     if (!wait_for([] { return any_trip() || ibzh == 1; }, no_key))

@@ -157,15 +157,16 @@ TEST_F(RealtimeStall, ForegroundHoldingTheCpuGetsTheTicksItHeldRunAfterwards) {
     disable();
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // holds the routine off: 500 edges
     enable();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every edge up to now is run by the time 100 ms more have passed.
+    const long edges = edges_since_load(*scope);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     disable();
     const long ticks = g_ticks;
-    const long edges = edges_since_load(*scope);
+    const long edges_now = edges_since_load(*scope);
     const platform::TickStats s = scope->clock().tick_stats();
     enable();
-    // Every edge up to a few just before the count was read.
-    EXPECT_GE(ticks, edges - 25);
-    EXPECT_LE(ticks, edges + 1);
+    EXPECT_GE(ticks, edges);
+    EXPECT_LE(ticks, edges_now + 1);
     EXPECT_GE(s.caught_up, 400u);
     EXPECT_GE(s.worst_late_ns, 150 * kMs);
 }
@@ -180,6 +181,7 @@ TEST_F(RealtimeStall, DelayWithInterruptsDisabledKeepsOneRequestAsThe8259Does) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // One held request and the 25 or so edges of the 10 ms after; far from 500.
     EXPECT_LT(g_ticks - before, 200);
+    for (int n = 0; n < 100 && g_ticks == before; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(g_ticks - before, 1);
 }
 

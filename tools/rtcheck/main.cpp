@@ -191,11 +191,8 @@ int main(int argc, char** argv)
     wt::test_para p{};
     p.fsort = 3;
     p.fphas = 1;
-    p.ii1 = 5;
-    p.x1 = 2;
-    p.r1 = 0.5;
-    p.x0 = 0.67;
-    p.r0 = 0.67;
+    p.ii1 = 1;
+    p.x1 = 1;
     wt::calc::s1_para = p;
     seq::mode1 = 2;
     if (wt::calc::linput() != synthesis::LINPUT_OK) {
