@@ -6,6 +6,7 @@
 #include "link/sequencer.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
+#include "platform/safe_stop.h"
 
 namespace lpt {
 
@@ -34,6 +35,10 @@ void install(platform::interrupt_routine routine, const link_profile& p, void (*
     old_intf = getvect(8);
     setvect(8, routine);
     g_active_stop = stop;
+    // From here on a signal that cannot wait for the foreground sends this
+    // sequence itself.
+    platform::PortWrite writes[platform::kMaxSignalStopWrites];
+    platform::arm_signal_stop(writes, stop_sequence_writes(p, writes, platform::kMaxSignalStopWrites));
     command(kStart);
     switch_byte_out(switch_byte(p));
 }
@@ -52,6 +57,7 @@ void remove(const link_profile& p)
     outportb(0x40, 0x00);
     outportb(0x21, static_cast<std::uint8_t>(nmi));
     g_active_stop = nullptr;
+    platform::disarm_signal_stop();
     enable();
     if (p.portgene_stop)
         nosound();

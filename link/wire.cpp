@@ -8,15 +8,87 @@
 
 namespace lpt {
 
+namespace {
+// Where the patterns go: the port bus, or a list of writes made in advance
+// for the signal handler's stop.
+struct ToBus {
+    void operator()(std::uint16_t port, std::uint8_t v) const { outportb(port, v); }
+};
+struct ToList {
+    platform::PortWrite* writes;
+    int capacity;
+    int n = 0;
+    void operator()(std::uint16_t port, std::uint8_t v)
+    {
+        if (n < capacity) writes[n] = {port, v};
+        ++n;
+    }
+};
+
+template <class Out> void data_to(Out& out, std::uint8_t b) { out(port1, b); }
+template <class Out> void control_to(Out& out, std::uint8_t b) { out(port2, b); }
+
+template <class Out> void command_to(Out& out, std::uint8_t b)
+{
+    data_to(out, b);
+    control_to(out, kIdle);
+    control_to(out, kStrobe);
+    control_to(out, kIdle);
+}
+
+template <class Out> void da_form_a_to(Out& out, std::uint8_t b)
+{
+    data_to(out, b);
+    control_to(out, kIdle);
+    control_to(out, kInit);
+    control_to(out, kIdle);
+    control_to(out, kSelectIn);
+    control_to(out, kIdle);
+}
+
+template <class Out> void da_form_b_to(Out& out, std::uint8_t b)
+{
+    data_to(out, b);
+    control_to(out, kSelectIn);
+    control_to(out, kInit);
+    control_to(out, kIdle);
+}
+
+template <class Out> void stop_sequence_to(Out& out, const link_profile& p)
+{
+    data_to(out, kReset);
+    control_to(out, kIdle);
+    control_to(out, kStrobe);
+    data_to(out, kReset);
+    control_to(out, kIdle);
+    control_to(out, kIdle);
+    control_to(out, kIdle);
+    command_to(out, kReset);
+    for (int ch = 0; ch < 6; ++ch) {
+        if (p.portgene_stop) {
+            da_form_a_to(out, 0x80);
+            da_form_a_to(out, 0x00);
+        } else {
+            da_form_b_to(out, 0x80);
+            da_form_b_to(out, 0x00);
+        }
+    }
+    if (p.portgene_stop) {
+        control_to(out, kIdle);
+        control_to(out, kStrobe);
+        control_to(out, kIdle);
+    }
+    control_to(out, kStrobe);
+}
+} // namespace
+
 void data(std::uint8_t b) { outportb(port1, b); }
 void control(std::uint8_t b) { outportb(port2, b); }
 
 void command(std::uint8_t b)
 {
-    data(b);
-    control(kIdle);
-    control(kStrobe);
-    control(kIdle);
+    ToBus out;
+    command_to(out, b);
 }
 
 void switch_byte_out(std::uint8_t b)
@@ -28,20 +100,14 @@ void switch_byte_out(std::uint8_t b)
 
 void da_form_a(std::uint8_t b)
 {
-    data(b);
-    control(kIdle);
-    control(kInit);
-    control(kIdle);
-    control(kSelectIn);
-    control(kIdle);
+    ToBus out;
+    da_form_a_to(out, b);
 }
 
 void da_form_b(std::uint8_t b)
 {
-    data(b);
-    control(kSelectIn);
-    control(kInit);
-    control(kIdle);
+    ToBus out;
+    da_form_b_to(out, b);
 }
 
 void long_strobe()
@@ -83,29 +149,15 @@ bool probe()
 
 void stop_sequence(const link_profile& p)
 {
-    data(kReset);
-    control(kIdle);
-    control(kStrobe);
-    data(kReset);
-    control(kIdle);
-    control(kIdle);
-    control(kIdle);
-    command(kReset);
-    for (int ch = 0; ch < 6; ++ch) {
-        if (p.portgene_stop) {
-            da_form_a(0x80);
-            da_form_a(0x00);
-        } else {
-            da_form_b(0x80);
-            da_form_b(0x00);
-        }
-    }
-    if (p.portgene_stop) {
-        control(kIdle);
-        control(kStrobe);
-        control(kIdle);
-    }
-    control(kStrobe);
+    ToBus out;
+    stop_sequence_to(out, p);
+}
+
+int stop_sequence_writes(const link_profile& p, platform::PortWrite* writes, int capacity)
+{
+    ToList out{writes, capacity};
+    stop_sequence_to(out, p);
+    return out.n;
 }
 
 } // namespace lpt

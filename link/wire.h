@@ -8,6 +8,7 @@
 // speaker. Everything else is this one implementation.
 #pragma once
 #include <cstdint>
+#include "platform/safe_stop.h"
 
 struct link_profile {
     std::uint8_t level_bits;  // ORed into _visw for level inputs (low byte of kr_in 0)
@@ -56,6 +57,10 @@ bool probe();
 
 // The stop sequence on the port (the wire part of edac).
 void stop_sequence(const link_profile& p);
+// The same sequence as port writes for the current port1/port2, made in
+// advance for the signal handler's stop. Fills at most `capacity` entries
+// and returns how many the sequence has.
+int stop_sequence_writes(const link_profile& p, platform::PortWrite* writes, int capacity);
 
 } // namespace lpt
 

@@ -176,6 +176,10 @@ void Machine::note_idle() {
     impl_->polls_since_idle = 0;
     impl_->script.note_idle(impl_->mouse);
     run_idle_hooks();
+    check_stop();
+}
+
+void Machine::check_stop() {
     if (int sig = pending_stop_signal()) fatal_exit(128 + sig);
 }
 

@@ -79,6 +79,10 @@ public:
     // Start of every idle() and wait: idle hooks, a pending stop signal,
     // the click release rule of the script.
     void note_idle();
+    // A pending stop (signal or window close) ends the program here: the
+    // safe-stop hooks stop the output, exit status 128 + the signal. The
+    // clocks' waits call it at least once per tick.
+    void check_stop();
     // Stops the real-time clock thread (no more interrupts); idempotent.
     void halt();
 

@@ -1,11 +1,47 @@
 #include "platform/ports.h"
 
 #include <algorithm>
+#include <atomic>
+#include <time.h>
 
 #include "platform/cpu.h"
 #include "platform/machine.h"
 
 namespace platform {
+
+namespace {
+// Sealing (see seal_port_writes). A counted writer counts itself in before
+// the bus looks at the seal, the sealer sets the seal before it counts the
+// writers, so a counted write either sees the seal or is waited for.
+std::atomic<bool> g_sealed{false};
+std::atomic<int> g_writes_in_flight{0};
+thread_local int t_writes_in_flight = 0;  // of this thread (a handler may interrupt one)
+} // namespace
+
+struct CountedWrite {
+    CountedWrite() {
+        g_writes_in_flight.fetch_add(1);
+        ++t_writes_in_flight;
+    }
+    ~CountedWrite() {
+        --t_writes_in_flight;
+        g_writes_in_flight.fetch_sub(1);
+    }
+};
+
+void seal_port_writes() {
+    g_sealed.store(true);  // sequentially consistent: ordered before the count below
+    // Writes of other threads that got past the seal; one interrupted on
+    // this thread never finishes and is not waited for.
+    for (int spins = 0; g_writes_in_flight.load() > t_writes_in_flight && spins < 50000; ++spins) {
+        timespec ts{0, 1000};
+        ::nanosleep(&ts, nullptr);
+    }
+}
+
+bool port_writes_sealed() { return g_sealed.load(std::memory_order_relaxed); }
+
+PortBus::PortBus() : table_(65536, nullptr) {}
 
 PortHandle& PortHandle::operator=(PortHandle&& o) noexcept {
     if (this != &o) {
@@ -38,13 +74,17 @@ void PortBus::rebuild() {
 }
 
 std::uint8_t PortBus::read(std::uint16_t port) {
-    PortDevice* d = table_.empty() ? nullptr : table_[port];
+    PortDevice* d = table_[port];
     return d ? d->read(port) : 0xFF;
 }
 
 void PortBus::write(std::uint16_t port, std::uint8_t value) {
-    PortDevice* d = table_.empty() ? nullptr : table_[port];
-    if (d) d->write(port, value);
+    PortDevice* d = table_[port];
+    if (d && !g_sealed.load()) d->write(port, value);
+}
+
+void PortBus::write_from_signal(std::uint16_t port, std::uint8_t value) {
+    if (PortDevice* d = table_[port]) d->write_from_signal(port, value);
 }
 
 void PortBus::release(int id) {
@@ -56,6 +96,12 @@ void PortBus::release(int id) {
 
 } // namespace platform
 
+// On the real-time clock writes come from two threads (the foreground and
+// the clock's interrupt thread), so each is counted for the seal to wait on.
+// On the virtual clock every write comes from the foreground; a signal
+// handler on another thread can then see at most the one write in progress
+// land after its stop sequence, and a single register write cannot start
+// the output again.
 void outportb(std::uint16_t port, std::uint8_t value) {
     platform::Machine& m = platform::machine();
     if (!m.cpu().threaded()) {
@@ -63,6 +109,7 @@ void outportb(std::uint16_t port, std::uint8_t value) {
         return;
     }
     platform::CpuGuard guard(m.cpu());
+    platform::CountedWrite counted;
     m.bus().write(port, value);
 }
 

@@ -16,6 +16,13 @@ public:
     virtual ~PortDevice() = default;
     virtual std::uint8_t read(std::uint16_t port) = 0;
     virtual void write(std::uint16_t port, std::uint8_t value) = 0;
+    // A write of the stop sequence sent from a signal handler (safe_stop.h).
+    // It may interrupt any code of the process, a write() to this very
+    // device included, and the process ends right after it: it must not
+    // allocate, lock or use stdio, only plain stores and async-signal-safe
+    // system calls. The default drops it (devices that drive nothing
+    // outside the process).
+    virtual void write_from_signal(std::uint16_t port, std::uint8_t value) {}
 };
 
 class PortBus;
@@ -30,6 +37,9 @@ public:
     PortHandle(const PortHandle&) = delete;
     PortHandle& operator=(const PortHandle&) = delete;
     ~PortHandle();
+    // Leaves the device claimed for the rest of the process and forgets the
+    // claim (exit paths on which the bus may already be gone).
+    void keep_claimed() { bus_ = nullptr; }
 private:
     PortBus* bus_ = nullptr;
     int id_ = -1;
@@ -38,10 +48,14 @@ private:
 // The I/O address space. A test can build a fresh one.
 class PortBus {
 public:
+    PortBus();
     // Claims ports first..last (inclusive) for dev, which must outlive the handle.
     [[nodiscard]] PortHandle claim(std::uint16_t first, std::uint16_t last, PortDevice* dev);
     std::uint8_t read(std::uint16_t port);
+    // Dropped once the port writes are sealed.
     void write(std::uint16_t port, std::uint8_t value);
+    // The device's write_from_signal (async-signal-safe).
+    void write_from_signal(std::uint16_t port, std::uint8_t value);
     void release(int id);
 private:
     struct Range { std::uint16_t first, last; PortDevice* dev; int id; };
@@ -52,6 +66,14 @@ private:
     // tick, so the lookup is one index).
     std::vector<PortDevice*> table_;
 };
+
+// Seals every port bus of the process: from now on write() drops every
+// write, on every thread, and only write_from_signal reaches a device.
+// Waits (up to about 50 ms) for writes already under way on other threads,
+// so none of them lands after what the caller sends next. For the signal
+// handler's stop (safe_stop.h); async-signal-safe and final.
+void seal_port_writes();
+bool port_writes_sealed();
 
 } // namespace platform
 

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] PortHandle attach(PortBus& bus);
     std::uint8_t read(std::uint16_t port) override;
     void write(std::uint16_t port, std::uint8_t value) override;
+    // The same ioctl: a bare system call, safe in a signal handler.
+    void write_from_signal(std::uint16_t port, std::uint8_t value) override { write(port, value); }
 
 private:
     PpdevPort(int fd, std::uint16_t base) : fd_(fd), base_(base) {}

@@ -14,6 +14,7 @@
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/pit8253.h"
+#include "platform/safe_stop.h"
 
 namespace platform {
 namespace {
@@ -174,11 +175,14 @@ void RealtimeClock::hold_if_disabled() {
         delivery_.hold_due(now_ns());
 }
 
+// The foreground's sleeps end early when a stop comes in (a signal wakes
+// them at once), and a pending stop is acted on right after each of them.
 void RealtimeClock::idle(IdleReason why) {
     m_.note_idle();
     if (why == IdleReason::InputWait) m_.input_wait();
-    std::this_thread::sleep_for(std::chrono::nanoseconds(why == IdleReason::InputWait ? kInputIdleNs : kBusyIdleNs));
+    sleep_unless_stopped(why == IdleReason::InputWait ? kInputIdleNs : kBusyIdleNs);
     hold_if_disabled();
+    m_.check_stop();
 }
 
 void RealtimeClock::wait_until(std::int64_t deadline_ns) {
@@ -186,7 +190,8 @@ void RealtimeClock::wait_until(std::int64_t deadline_ns) {
     for (;;) {
         std::int64_t left = deadline_ns - now_ns();
         if (left <= 0) break;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<std::int64_t>(left, 10000000)));
+        sleep_unless_stopped(std::min<std::int64_t>(left, 10000000));
+        m_.check_stop();
         if (deadline_ns - now_ns() > 0) run_idle_hooks();
     }
     hold_if_disabled();

@@ -59,6 +59,14 @@ public:
         Attachment(Attachment&& o) noexcept;
         Attachment& operator=(Attachment&& o) noexcept;
         ~Attachment();
+        // Leaves the ports and the clock's event source in place for the
+        // rest of the process and forgets them (exit paths on which the
+        // machine may already be gone).
+        void keep_attached()
+        {
+            m_ = nullptr;
+            ports_.keep_claimed();
+        }
     private:
         void release();
         Machine* m_ = nullptr;

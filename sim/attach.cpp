@@ -19,18 +19,18 @@ struct Holder {
     std::unique_ptr<Relay> relay;
     std::unique_ptr<TestSet> test_set;
     std::unique_ptr<platform::PpdevPort> ppdev;
-    std::unique_ptr<platform::PortHandle> handle;
+    platform::PortHandle handle;
     // COM1: the UART and what is on its cable.
     std::unique_ptr<platform::SerialPeer> com1_peer;
     std::unique_ptr<platform::Uart8250> com1;
-    std::unique_ptr<platform::Uart8250::Attachment> com1_ports;
+    platform::Uart8250::Attachment com1_ports;
 
     void release()
     {
-        com1_ports.reset();
+        com1_ports = platform::Uart8250::Attachment();
         com1.reset();
         com1_peer.reset();
-        handle.reset();
+        handle = platform::PortHandle();
         test_set.reset();
         relay.reset();
         ppdev.reset();
@@ -40,12 +40,13 @@ struct Holder {
         // At exit the safe-stop hook may still send the stop sequence through
         // the bus after this holder is gone, and the bus may or may not still
         // exist: finish a capture, then leave the devices and their
-        // registration in place for the rest of the exit.
+        // registration in place for the rest of the exit (the bus still
+        // points at them, so they are not lost memory).
         if (test_set) test_set->set_capture({});
-        (void)com1_ports.release();
+        com1_ports.keep_attached();
         (void)com1.release();
         (void)com1_peer.release();
-        (void)handle.release();
+        handle.keep_claimed();
         (void)test_set.release();
         (void)relay.release();
         (void)ppdev.release();
@@ -82,7 +83,7 @@ bool attach_com1(const platform::Config& cfg, const RelaySettings& settings)
         break;
     }
     h.com1 = std::make_unique<platform::Uart8250>(platform::Uart8250::kCom1, h.com1_peer.get());
-    h.com1_ports = std::make_unique<platform::Uart8250::Attachment>(h.com1->attach(platform::machine()));
+    h.com1_ports = h.com1->attach(platform::machine());
     return true;
 }
 
@@ -101,7 +102,7 @@ bool attach_lpt(const platform::Config& cfg, const RelaySettings& settings)
             std::fprintf(stderr, "FAULTLINE_LPT: %s\n", error.c_str());
             return false;
         }
-        h.handle = std::make_unique<platform::PortHandle>(h.ppdev->attach(bus));
+        h.handle = h.ppdev->attach(bus);
         return true;
     }
     case platform::Config::Lpt::Sim:
@@ -111,7 +112,7 @@ bool attach_lpt(const platform::Config& cfg, const RelaySettings& settings)
     h.test_set = std::make_unique<TestSet>(base);
     h.test_set->set_device(h.relay.get());
     if (!cfg.capture.empty()) h.test_set->set_capture(cfg.capture);
-    h.handle = std::make_unique<platform::PortHandle>(h.test_set->attach(bus));
+    h.handle = h.test_set->attach(bus);
     return true;
 }
 

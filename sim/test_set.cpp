@@ -71,6 +71,23 @@ void TestSet::write(std::uint16_t port, std::uint8_t value)
     // The status register is read-only.
 }
 
+void TestSet::write_from_signal(std::uint16_t port, std::uint8_t value)
+{
+    if (port == base_) {
+        signal_data_ = value;
+        return;
+    }
+    if (port != base_ + 2) return;
+    const bool strobe = (signal_control_ & 0x01) == 0 && (value & 0x01) != 0;
+    signal_control_ = value;
+    if (!strobe || signal_data_ != static_cast<std::uint8_t>(Command::Reset)) return;
+    last_command_ = signal_data_;
+    state_ = State::Idle;
+    words_.fill(kZeroCode);
+    outputs_.v.fill(0.0);
+    stopped_from_signal_ = true;
+}
+
 void TestSet::on_anomaly(const std::string& what)
 {
     ++anomalies_;

@@ -52,6 +52,13 @@ public:
 
     std::uint8_t read(std::uint16_t port) override;
     void write(std::uint16_t port, std::uint8_t value) override;
+    // The stop sequence from a signal handler: a decoder of its own that
+    // only looks for the reset command (the interrupted write() may be in
+    // the middle of the ordinary decoder), then the outputs go to the zero
+    // code by plain stores. The relay and the capture are not told (the
+    // process ends right after).
+    void write_from_signal(std::uint16_t port, std::uint8_t value) override;
+    bool stopped_from_signal() const { return stopped_from_signal_; }
 
     void set_device(DeviceUnderTest* d) { device_ = d; }
     void set_full_scale(const FullScale& f) { scale_ = f; }
@@ -105,6 +112,11 @@ private:
     unsigned anomalies_ = 0;
     std::string last_anomaly_;
     std::function<void(const AnalogSample&)> hook_;
+
+    // The signal handler's decoder (data latch and control lines).
+    std::uint8_t signal_data_ = 0;
+    std::uint8_t signal_control_ = WireDecoder::kIdleControl;
+    volatile bool stopped_from_signal_ = false;
 
     std::string capture_prefix_;
     bool capture_binary_ = false;

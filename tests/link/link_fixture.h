@@ -55,6 +55,14 @@ public:
     Expect& switch_byte(std::uint8_t b) { return data(b).control({0x0C, 0x0E}); }
     Expect& da_a(std::uint8_t b) { return data(b).control({0x0E, 0x0A, 0x0E, 0x06, 0x0E}); }
     Expect& da_b(std::uint8_t b) { return data(b).control({0x06, 0x0A, 0x0E}); }
+    // The stop sequence: wholetest's and advsim's with DA form B, PORTGENE's
+    // with form A and the closing strobes.
+    Expect& stop_sequence(bool portgene = false)
+    {
+        data(0x35).control({0x0E, 0x0F}).data(0x35).control({0x0E, 0x0E, 0x0E}).command(0x35);
+        for (int c = 0; c < 6; ++c) portgene ? da_a(0x80).da_a(0x00) : da_b(0x80).da_b(0x00);
+        return portgene ? control({0x0E, 0x0F, 0x0E, 0x0F}) : control({0x0F});
+    }
     Expect& long_strobe()
     {
         control({0x0E, 0x0E, 0x0E, 0x0E});

@@ -76,11 +76,7 @@ TEST_F(Wire, StartStopRestoresMaskVectorAndStandardClockRate)
 
     loc_edac();
     EXPECT_EQ(_swon.load(), 0);
-    Expect e;
-    e.data(0x35).control({0x0E, 0x0F}).data(0x35).control({0x0E, 0x0E, 0x0E}).command(0x35);
-    for (int c = 0; c < 6; ++c) e.da_b(0x80).da_b(0x00);
-    e.control({0x0F});
-    EXPECT_EQ(take(), e.w);
+    EXPECT_EQ(take(), Expect().stop_sequence().w);
     EXPECT_EQ(scope_->pic().mask(), 0xB9) << "the mask found at installation";
     EXPECT_EQ(scope_->pit().divisor(), 65536u);
     EXPECT_EQ(getvect(8), before);
@@ -105,11 +101,7 @@ TEST_F(Wire, PortgeneStopUsesFormAAndClosingStrobes)
     in_f(&wt::new_intf);
     take();
     edac();
-    Expect e;
-    e.data(0x35).control({0x0E, 0x0F}).data(0x35).control({0x0E, 0x0E, 0x0E}).command(0x35);
-    for (int c = 0; c < 6; ++c) e.da_a(0x80).da_a(0x00);
-    e.control({0x0E, 0x0F, 0x0E, 0x0F});
-    EXPECT_EQ(take(), e.w);
+    EXPECT_EQ(take(), Expect().stop_sequence(true).w);
     EXPECT_EQ(scope_->pit().divisor(), 65536u);
 }
 

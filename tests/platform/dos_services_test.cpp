@@ -169,16 +169,21 @@ TEST(SafeStop, NormalExitRunsTheHooks) {
         ::testing::ExitedWithCode(0), "link stopped");
 }
 
+// SIGHUP (terminal gone) and SIGQUIT end the program like SIGINT and
+// SIGTERM: output stopped first, then status 128 + the signal.
 TEST(SafeStop, TerminationSignalStopsAtTheNextIdleWithTheSignalStatus) {
-    EXPECT_EXIT(
-        {
-            platform::MachineScope scope;
-            platform::install_safe_stop_handlers();
-            platform::add_safe_stop_hook(hook_prints);
-            std::raise(SIGTERM);
-            for (;;) idle(platform::IdleReason::Busy);
-        },
-        ::testing::ExitedWithCode(128 + SIGTERM), "link stopped");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        EXPECT_EXIT(
+            {
+                platform::MachineScope scope;
+                platform::install_safe_stop_handlers();
+                platform::add_safe_stop_hook(hook_prints);
+                std::raise(sig);
+                for (;;) idle(platform::IdleReason::Busy);
+            },
+            ::testing::ExitedWithCode(128 + sig), "link stopped")
+            << "signal " << sig;
+    }
 }
 
 TEST(ExecOverlay, FailureReturnsMinusOneWithErrnoAfterTheHooks) {

@@ -1,11 +1,14 @@
 // Attaching the parallel-port device chosen by the configuration.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/machine.h"
 #include "sim/attach.h"
 #include "sim/relay.h"
@@ -51,6 +54,22 @@ TEST(AttachDevices, SimulatedTestSetAnswersAtTheConfiguredBase)
         EXPECT_EQ(sim::test_set(), nullptr);
         EXPECT_EQ(inportb(static_cast<std::uint16_t>(c.base)), 0xFF);
     }
+}
+
+// A stop signal ends a program with its devices attached with status 128 +
+// the signal. Nothing attached may be left as lost memory at that exit: the
+// sanitizer build's leak check would turn the status into a failure of its
+// own.
+TEST(AttachDevices, SignalExitWithTheDevicesAttachedKeepsTheSignalStatus)
+{
+    EXPECT_EXIT(
+        {
+            platform::Config cfg = lpt(platform::Config::Lpt::Sim);
+            if (!platform::boot(cfg) || !sim::attach_devices(cfg)) std::exit(2);
+            std::raise(SIGTERM);
+            for (;;) idle();
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 TEST(AttachDevices, NoPortLeavesTheProbeUnanswered)

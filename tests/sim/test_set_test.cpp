@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "link/link_state.h"
+#include "link/wire.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "sim/test_set.h"
@@ -72,6 +74,37 @@ TEST_F(TestSetWire, WholeRunWithEitherStopIsACleanStream)
         EXPECT_EQ(ts.state(), sim::TestSet::State::Idle);
         EXPECT_EQ(ts.words(), simtest::kZeroWords);
         EXPECT_EQ(inportb(0x37A) & 0x0F, 0x0F);  // stop leaves the control register at 0x0F
+    }
+}
+
+// The signal handler's stop may interrupt a tick in the middle of a frame.
+// It reaches the test set through a decoder of its own: the outputs go to
+// the zero code, and the ordinary decoder's half frame is left alone (no
+// anomaly text is built in a signal handler).
+TEST_F(TestSetWire, StopFromTheSignalHandlerZeroesTheOutputsInTheMiddleOfAFrame)
+{
+    const Words w{0x9000, 0x7000, 0x8123, 0xA000, 0x6000, 0x8001};
+    start_run();
+    run_ticks(60, w);
+    wire.switch_byte(0xC0);
+    wire.data(0x8A);
+    wire.control(0x0E);
+    wire.long_strobe();
+    wire.da_form_a(0x90);
+    wire.da_form_a(0x00);
+    wire.da_form_a(0x70);
+    port1 = 0x378;
+    port3 = 0x379;
+    port2 = 0x37A;
+    for (const link_profile& p : {kWholetestLink, kPortgeneLink}) {
+        platform::PortWrite stop[platform::kMaxSignalStopWrites];
+        const int n = lpt::stop_sequence_writes(p, stop, platform::kMaxSignalStopWrites);
+        for (int i = 0; i < n; ++i) ts.write_from_signal(stop[i].port, stop[i].value);
+        EXPECT_TRUE(ts.stopped_from_signal());
+        EXPECT_EQ(ts.state(), sim::TestSet::State::Idle);
+        EXPECT_EQ(ts.words(), simtest::kZeroWords);
+        EXPECT_EQ(ts.outputs().v[3], 0.0);
+        EXPECT_EQ(ts.anomalies(), 0u) << ts.last_anomaly();
     }
 }
 
