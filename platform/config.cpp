@@ -56,6 +56,7 @@ bool read_config(Config& out) {
     }
 
     if ((v = env("FAULTLINE_SCRIPT"))) c.script = v;
+    if ((v = env("FAULTLINE_SCRIPT_AT"))) c.script_at = v;
 
     if ((v = env("FAULTLINE_CLOCK"))) {
         std::string s = v;

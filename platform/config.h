@@ -8,6 +8,9 @@ struct Config {
     enum class Display { Sdl, Headless } display = Display::Headless;
     enum class ClockKind { Virtual, Realtime } clock = ClockKind::Virtual;
     std::string script;        // FAULTLINE_SCRIPT, empty = none
+    // FAULTLINE_SCRIPT_AT: where the script stands, set by the program that
+    // started this one in its place (script_handover.h); empty = the start.
+    std::string script_at;
     // FAULTLINE_LPT: "sim" (base 0x378), "sim@0x278", "sim@0x3bc", "none",
     // "ppdev:/dev/parportN".
     enum class Lpt { Sim, None, Ppdev } lpt = Lpt::Sim;

@@ -1,6 +1,8 @@
 // DOS services of the stand-in PC.
 #pragma once
 #include <cstdio>
+#include <string>
+#include <vector>
 
 struct dosdate_t { unsigned char day; unsigned char month; unsigned int year; unsigned char dayofweek; };
 struct dostime_t { unsigned char hour; unsigned char minute; unsigned char second; unsigned char hsecond; };
@@ -13,9 +15,14 @@ void nosound();
 
 namespace platform {
 // Replaces the running program by `path` (overlay start, no arguments but
-// the program name). Runs the registered safe-stop hooks first. Returns only
-// on failure, with errno set.
+// the program name). Runs the registered safe-stop hooks first and hands
+// the input script on (the next program goes on at the first command this
+// one did not read, script_handover.h). Returns only on failure, with errno
+// set.
 int exec_overlay(const char* path);
+// The same with arguments: args[0] is the program's path, the rest its
+// arguments.
+int exec_overlay(const std::vector<std::string>& args);
 
 // Opens a file like fopen. Text modes (no 'b') write "\n" as CR LF and read
 // CR LF as "\n", as DOS text mode does; binary modes are plain.

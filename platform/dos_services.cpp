@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/script_handover.h"
 
 namespace {
 
@@ -57,11 +60,16 @@ namespace platform {
 
 unsigned long nosound_count() { return g_nosound_calls.load(std::memory_order_relaxed); }
 
-int exec_overlay(const char* path) {
+int exec_overlay(const char* path) { return exec_overlay(std::vector<std::string>{path}); }
+
+int exec_overlay(const std::vector<std::string>& args) {
     run_safe_stop_hooks();
+    hand_on_script();
     std::fflush(nullptr);
-    char* argv[] = {const_cast<char*>(path), nullptr};
-    execv(path, argv);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     return -1; // errno from execv
 }
 

@@ -126,8 +126,9 @@ bool parse_input_script(const std::string& text, const std::string& name,
     return true;
 }
 
-void InputScript::load(std::vector<ScriptCommand> commands) {
+void InputScript::load(std::vector<ScriptCommand> commands, std::uint64_t fingerprint) {
     commands_ = std::move(commands);
+    fingerprint_ = fingerprint;
     pos_ = 0;
     loaded_ = true;
     hold_until_ = 0;
@@ -214,6 +215,35 @@ void InputScript::pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now) {
 
 bool InputScript::exhausted(std::int64_t now) const {
     return pos_ >= commands_.size() && click_button_ == 0 && !release_pending_ && now >= hold_until_;
+}
+
+
+ScriptResume InputScript::resume_point(const BiosKeyboard& kb, std::int64_t now) const {
+    ScriptResume r;
+    r.fingerprint = fingerprint_;
+    r.next = pos_;
+    if (pos_ > 0 && !kb.empty()) {
+        const ScriptCommand::Kind last = commands_[pos_ - 1].kind;
+        if (last == ScriptCommand::Kind::Key || last == ScriptCommand::Kind::Char) --r.next;
+    }
+    r.wait_ns = hold_until_ > now ? hold_until_ - now : 0;
+    r.alt = (kb.shift_state() & BiosKeyboard::kAltBit) != 0;
+    return r;
+}
+
+bool InputScript::resume(const ScriptResume& at, BiosKeyboard& kb, std::int64_t now, std::string& error) {
+    if (at.fingerprint != fingerprint_) {
+        error = "the input script is not the one the previous program handed on (changed or replaced since)";
+        return false;
+    }
+    if (at.next > commands_.size()) {
+        error = "the position lies beyond the end of the input script";
+        return false;
+    }
+    pos_ = at.next;
+    hold_until_ = now + at.wait_ns;
+    kb.set_alt(at.alt);
+    return true;
 }
 
 } // namespace platform

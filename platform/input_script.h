@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/script_handover.h"
+
 namespace platform {
 
 class BiosKeyboard;
@@ -54,7 +56,9 @@ class InputScript {
 public:
     static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
-    void load(std::vector<ScriptCommand> commands);
+    // `fingerprint` identifies the text the commands came from (see
+    // script_handover.h).
+    void load(std::vector<ScriptCommand> commands, std::uint64_t fingerprint = 0);
     bool loaded() const { return loaded_; }
 
     // The program asks for input at time now: hands over what is due.
@@ -75,9 +79,20 @@ public:
     std::int64_t next_event(std::int64_t now) const { return hold_until_ > now ? hold_until_ : kNever; }
     std::size_t position() const { return pos_; }
 
+    // Where the script stands for the program started next in this one's
+    // place: the first command not read yet (a key handed over but still in
+    // the keyboard buffer counts as unread), the rest of a wait in progress,
+    // the Alt key. A click in progress is not handed on (the next program
+    // starts with the buttons up).
+    ScriptResume resume_point(const BiosKeyboard& kb, std::int64_t now) const;
+    // Goes on from where the previous program stopped. False with a message
+    // in `error` when the point does not belong to this script.
+    bool resume(const ScriptResume& at, BiosKeyboard& kb, std::int64_t now, std::string& error);
+
 private:
 
     std::vector<ScriptCommand> commands_;
+    std::uint64_t fingerprint_ = 0;
     std::size_t pos_ = 0;
     bool loaded_ = false;
     std::int64_t hold_until_ = 0;

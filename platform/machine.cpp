@@ -106,8 +106,22 @@ bool Machine::load_script_text(const std::string& text, const std::string& name)
         impl_->script = InputScript();
         return false;
     }
-    impl_->script.load(std::move(cmds));
+    impl_->script.load(std::move(cmds), script_fingerprint(text));
     return true;
+}
+
+std::optional<ScriptResume> Machine::script_resume_point() {
+    if (!impl_->script.loaded()) return std::nullopt;
+    return impl_->script.resume_point(impl_->keyboard, clock().now_ns());
+}
+
+bool Machine::resume_script(const std::string& at) {
+    std::string error = "not a value this system sets";
+    const std::optional<ScriptResume> r = parse_script_resume(at);
+    if (!impl_->script.loaded()) error = "no input script (FAULTLINE_SCRIPT) to go on with";
+    else if (r && impl_->script.resume(*r, impl_->keyboard, clock().now_ns(), error)) return true;
+    std::fprintf(stderr, "%s=%s: %s\n", kScriptAtVariable, at.c_str(), error.c_str());
+    return false;
 }
 
 bool Machine::load_script_file(const std::string& path) {
@@ -200,7 +214,8 @@ bool boot(const Config& cfg) {
     // The hooks run at normal exit and on SIGINT/SIGTERM from now on.
     install_safe_stop_handlers();
     auto* m = new Machine(cfg);
-    if (!cfg.script.empty() && !m->load_script_file(cfg.script)) {
+    if ((!cfg.script.empty() && !m->load_script_file(cfg.script)) ||
+        (!cfg.script_at.empty() && !m->resume_script(cfg.script_at))) {
         delete m;
         return false;
     }

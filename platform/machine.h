@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include "platform/config.h"
 #include "platform/clock.h"
 #include "platform/ports.h"
+#include "platform/script_handover.h"
 
 namespace platform {
 
@@ -54,6 +56,13 @@ public:
     // device, directory or FIFO is refused with a message).
     static constexpr std::size_t kMaxScriptBytes = 1 << 20;
     bool load_script_file(const std::string& path);
+    // The script's place for the program started next in this one's place
+    // (script_handover.h); empty when no script is loaded.
+    std::optional<ScriptResume> script_resume_point();
+    // Goes on at the place a FAULTLINE_SCRIPT_AT value names; on a value
+    // that is malformed or belongs to another script prints one line on
+    // stderr and returns false.
+    bool resume_script(const std::string& at);
 
     // The program asks for input (keyboard poll, mouse button read): hands
     // over scripted input that is due. A run of polls without any idle() in

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/screenshot.h"
+#include "platform/script_handover.h"
 
 namespace {
 
@@ -358,6 +360,121 @@ TEST(InputScriptExhaustion, TrailingWaitIsHonouredBeforeTheEnd) {
     // Busy work while the wait runs does not end the program.
     while (scope->clock().now_ns() - t0 < 2900000000LL) idle(IdleReason::InputWait);
     EXPECT_FALSE(scope->script().exhausted(scope->clock().now_ns()));
+}
+
+} // namespace
+
+namespace {
+
+// One program of a chain: a fresh machine with the script text, going on at
+// `at` when given (what the next program in the chain does).
+struct ChainedProgram {
+    explicit ChainedProgram(const std::string& text, const std::string& at = "") {
+        EXPECT_TRUE(scope->load_script_text(text));
+        if (!at.empty()) {
+            EXPECT_TRUE(scope->resume_script(at));
+        }
+    }
+    std::string hand_on() { return platform::format_script_resume(*scope->script_resume_point()); }
+    MachineScope scope;
+};
+
+int next_key() {
+    while (!bioskey(1)) idle(IdleReason::InputWait);
+    return bioskey(0) & 0xFF;
+}
+
+TEST(InputScriptHandover, NextProgramGoesOnAtTheFirstCommandNotRead) {
+    const std::string text = "key a\ntext bc\nkey d\n";
+    std::string at;
+    {
+        ChainedProgram first(text);
+        EXPECT_EQ(next_key(), 'a');
+        EXPECT_EQ(next_key(), 'b');  // half of the text line
+        at = first.hand_on();
+    }
+    ChainedProgram second(text, at);
+    EXPECT_EQ(next_key(), 'c');
+    EXPECT_EQ(next_key(), 'd');
+}
+
+// A key handed over but still in the keyboard buffer when the program
+// started the next one was not read: the next program gets it.
+TEST(InputScriptHandover, KeyLeftInTheBufferGoesToTheNextProgram) {
+    const std::string text = "key a\nkey b\n";
+    std::string at;
+    {
+        ChainedProgram first(text);
+        EXPECT_EQ(next_key(), 'a');
+        EXPECT_NE(bioskey(1), 0);  // 'b' is waiting, unread
+        at = first.hand_on();
+    }
+    ChainedProgram second(text, at);
+    EXPECT_EQ(next_key(), 'b');
+}
+
+TEST(InputScriptHandover, WaitInProgressAndAltGoOnInTheNextProgram) {
+    const std::string text = "alt down\nkey a\nwait 2\nkey b\n";
+    std::string at;
+    {
+        ChainedProgram first(text);
+        EXPECT_EQ(bioskey(0), 0x1E00);  // Alt-A
+        while (clock_seconds() < 0.5) idle(IdleReason::InputWait);
+        EXPECT_EQ(bioskey(1), 0);  // held by the wait
+        at = first.hand_on();
+    }
+    ChainedProgram second(text, at);
+    EXPECT_NE(bioskey(2) & platform::BiosKeyboard::kAltBit, 0);
+    const double start = clock_seconds();
+    next_key();
+    EXPECT_NEAR(clock_seconds() - start, 1.5, 0.1) << "the rest of the wait";
+}
+
+// The position goes with the script it was taken from: another or a changed
+// script, or a value this system does not make, is refused with a message.
+TEST(InputScriptHandover, PointOfAnotherScriptIsRefused) {
+    std::string at;
+    {
+        ChainedProgram first("key a\nkey b\n");
+        next_key();
+        at = first.hand_on();
+    }
+    const std::string beyond = platform::format_script_resume({9, 0, false, platform::script_fingerprint("key a\n")});
+    const struct {
+        std::string text, at;
+    } cases[] = {
+        {"key a\nkey c\n", at}, {"key a\n", beyond}, {"key a\nkey b\n", "1 0 0"}, {"key a\nkey b\n", at + " x"},
+    };
+    for (const auto& c : cases) {
+        MachineScope scope;
+        ASSERT_TRUE(scope->load_script_text(c.text));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(scope->resume_script(c.at)) << c.at;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("FAULTLINE_SCRIPT_AT"), std::string::npos);
+    }
+}
+
+// The overlay start passes the place in the environment; boot of the next
+// program reads it with the configuration.
+TEST(InputScriptHandover, OverlayStartPassesThePlaceThroughTheEnvironment) {
+    const std::string path = scratch_path("chain_script.txt");
+    std::ofstream(path) << "key a\nkey b\n";
+    setenv("FAULTLINE_SCRIPT", path.c_str(), 1);
+    setenv("FAULTLINE_DISPLAY", "headless", 1);
+    platform::Config cfg;
+    ASSERT_TRUE(platform::read_config(cfg));
+    ASSERT_TRUE(platform::boot(cfg));
+    EXPECT_EQ(next_key(), 'a');
+    platform::hand_on_script();
+    ASSERT_NE(std::getenv("FAULTLINE_SCRIPT_AT"), nullptr);
+    ASSERT_TRUE(platform::read_config(cfg));
+    ASSERT_TRUE(platform::boot(cfg));
+    EXPECT_EQ(next_key(), 'b');
+    platform::shutdown();
+    platform::hand_on_script();
+    EXPECT_EQ(std::getenv("FAULTLINE_SCRIPT_AT"), nullptr) << "no script, nothing handed on";
+    unsetenv("FAULTLINE_SCRIPT");
+    unsetenv("FAULTLINE_DISPLAY");
 }
 
 } // namespace

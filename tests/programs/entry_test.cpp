@@ -90,6 +90,42 @@ TEST_F(ProgramEntry, ExhaustedScriptEndsTheProgramInsteadOfHanging) {
     EXPECT_FALSE(read("err.txt").empty());
 }
 
+// A whole session through the menu shell with one script: the shell starts
+// wholetest x 1 in its place, which starts the shell again when its screen
+// closes; each goes on at the first line the previous one did not read. When
+// the script runs out the chain ends as a single program does.
+TEST_F(ProgramEntry, OneScriptDrivesTheMenuShellAndTheProgramItStarts) {
+    // The real menu shell; it starts the programs from its own directory.
+    fs::remove(dir_ / "_pvk.exe");
+    fs::create_symlink(fs::path(FAULTLINE_BINARY_DIR) / "run" / "_pvk.exe", dir_ / "_pvk.exe");
+    const std::string shell = "'" + (dir_ / "_pvk.exe").string() + "'";
+    struct Case {
+        const char* script;
+        int status;
+        const char* err;  // expected on stderr, or null
+    } cases[] = {
+        // Menu: Enter on XR; XR screen: Esc; menu again: Esc ends the session.
+        {"key Enter\nkey Esc\nkey Esc\n", 0, nullptr},
+        // The script ends while the menu waits again: the end of an input script.
+        {"key Enter\nkey Esc\n", 3, "input script ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::ofstream(dir_ / "script") << c.script;
+        fs::remove(dir_ / "kr_mode.in");
+        const std::string cmd = "cd '" + dir_.string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY FAULTLINE_DISPLAY=headless "
+                                "FAULTLINE_SCRIPT=script timeout 60 " + shell + " >out.txt 2>err.txt";
+        const int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc));
+        EXPECT_EQ(WEXITSTATUS(rc), c.status) << read("err.txt");
+        EXPECT_TRUE(kr_file()) << "the XR form of wholetest was shown";
+        if (c.err) {
+            EXPECT_NE(read("err.txt").find(c.err), std::string::npos) << read("err.txt");
+        }
+    }
+}
+
 TEST_F(ProgramEntry, SdlWithoutDisplayIsRefused) {
     EXPECT_EQ(run("wholetest", "x", "FAULTLINE_DISPLAY=sdl"), 2);
     EXPECT_FALSE(read("err.txt").empty());

@@ -30,15 +30,9 @@ std::string program_path(const char* program) { return own_directory() + "/" + p
 
 bool available(const char* program) { return access(program_path(program).c_str(), X_OK) == 0; }
 
-// Replaces the shell by the program; returns only on failure.
-void start(int mode) {
-    std::vector<std::string> args = pvk_arguments(mode, program_path(pvk_modes[mode].program));
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    platform::run_safe_stop_hooks();
-    execv(argv[0], argv.data());
-}
+// Replaces the shell by the program (the input script goes on there);
+// returns only on failure.
+void start(int mode) { platform::exec_overlay(pvk_arguments(mode, program_path(pvk_modes[mode].program))); }
 
 } // namespace
 
