@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "link/run_integrity.h"
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
 #include "platform/graphics/graphics.h"
 #include "synthesis/calc.h"
 #include "wholetest/zhz_report.h"
@@ -191,6 +195,46 @@ TEST_F(ManualRun, WaveformFilesThatCannotBeWrittenAreReported) {
             std::_Exit(ok ? 0 : 10 + boxes);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A run whose output was held off for a while (a busy host on the real-time
+// clock; here a stall of the virtual clock during the fault) says so in the
+// message bar under the result and in the run report.
+TEST_F(ManualRun, DisturbedRunIsToldUnderTheResultAndInTheReport) {
+    auto form = open<zhzappxr>(k1_b(false));
+    auto& clock = static_cast<platform::VirtualClock&>(rig().scope->clock());
+    bool stalled = false;
+    std::vector<std::vector<unsigned char>> screens;
+    const int hook = platform::add_idle_hook([&] {
+        if (!stalled && seq::begin == 1 && seq::j >= 100) {
+            stalled = true;
+            clock.stall(50 * 1000000LL);
+        }
+        std::vector<unsigned char> now(640 * 30);
+        for (int y = 449; y < 479; ++y)
+            for (int x = 0; x < 640; ++x) now[(y - 449) * 640 + x] = static_cast<unsigned char>(getpixel(x, y));
+        if (screens.empty() || screens.back() != now) screens.push_back(std::move(now));
+    });
+    script(run_script("key n\nkey y\nkey Enter\ntext nodir/r.txt\nkey Enter\nkey Tab\nkey Enter\n"
+                      "key Enter\nkey Esc\n"));
+    testing::internal::CaptureStdout();
+    form->Run();
+    testing::internal::GetCapturedStdout();
+    platform::remove_idle_hook(hook);
+    ASSERT_TRUE(stalled);
+    const lpt::RunIntegrity integrity = lpt::last_run_integrity();
+    ASSERT_TRUE(integrity.disturbed());
+    const std::string text = lpt::disturbed_run_text(integrity);
+
+    // The report (kept: the result file could not be created) ends with it.
+    const std::string report = read("~temp.tmp");
+    EXPECT_EQ(report.substr(report.size() - text.size() - 2), "\r\n" + text) << utf8(report);
+    // The message bar showed it while the result panel waited for a key.
+    form->mb->msg(text.c_str(), RED);
+    std::vector<unsigned char> bar(640 * 30);
+    for (int y = 449; y < 479; ++y)
+        for (int x = 0; x < 640; ++x) bar[(y - 449) * 640 + x] = static_cast<unsigned char>(getpixel(x, y));
+    EXPECT_NE(std::find(screens.begin(), screens.end(), bar), screens.end());
 }
 
 // A working directory that takes no new files (checked as an unprivileged
