@@ -25,9 +25,9 @@ TEST_F(AdvsimForm, LoadCurrentAndAngleReachTheBlock) {
     auto f = open<advappxr>(v);
     f->prepare_test();
     const auto& p = adv::calc::s1_para;
-    EXPECT_EQ(p.il, 2.0);
-    EXPECT_EQ(p.gl, 30.0);
-    EXPECT_EQ(p.ii0, 1.5);
+    EXPECT_EQ(double(p.il), 2.0);
+    EXPECT_EQ(double(p.gl), 30.0);
+    EXPECT_EQ(double(p.ii0), 1.5);
     EXPECT_EQ(at<double>(f->prev, 40), 2.0);
     EXPECT_EQ(at<double>(f->prev, 48), 30.0);
     EXPECT_EQ(at<double>(f->prev, 72), 1.5);
@@ -55,11 +55,11 @@ TEST_F(AdvsimForm, ConversionOfTheLoadedForm) {
         f->prepare_test();
         const auto& p = adv::calc::s1_para;
         EXPECT_EQ(p.bzh, 1);
-        EXPECT_EQ(p.detim, c.detim);
+        EXPECT_EQ(double(p.detim), c.detim);
         EXPECT_EQ(p.detyp, c.detyp);
         EXPECT_EQ(p.bzz, c.bzz);
         EXPECT_EQ(at<double>(f->prev, 56), 0.67);  // Kr
-        EXPECT_EQ(p.r0, 0.67);
+        EXPECT_EQ(double(p.r0), 0.67);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(AdvsimForm, RunWithLoadCurrentTripsAndWritesTheSameResultFile) {
     // The bell after the first panel text.
     EXPECT_NE(testing::internal::GetCapturedStdout().find('\a'), std::string::npos);
     EXPECT_GT(adv::calc::tt[1], 0.0);
-    EXPECT_EQ(adv::calc::s1_para.il, 1.0);
+    EXPECT_EQ(double(adv::calc::s1_para.il), 1.0);
     const std::string r = read("adv.txt");
     EXPECT_EQ(r.rfind("4\r\n1\r\n3\r\n2\r\n5.000000\r\n", 0), 0u) << r;
     EXPECT_FALSE(fs::exists("~temp.tmp"));

@@ -74,8 +74,8 @@ TEST_F(ManualForm, CompensationValuesChangePlacesBetweenFormAndBlock) {
     v[role::comp_x] = 0.7;  // Kx
     auto f = open<zhzappxr>(v);
     f->prepare_test();
-    EXPECT_EQ(wt::calc::s1_para.r0, 0.5);
-    EXPECT_EQ(wt::calc::s1_para.x0, 0.7);
+    EXPECT_EQ(double(wt::calc::s1_para.r0), 0.5);
+    EXPECT_EQ(double(wt::calc::s1_para.x0), 0.7);
     EXPECT_EQ(at<double>(f->prev, 40), 0.5);
     EXPECT_EQ(at<double>(f->prev, 48), 0.7);
     EXPECT_EQ(seq::mode1, 0);
@@ -87,14 +87,14 @@ TEST_F(ManualForm, ZfSendsNoZeroSequenceCurrentOutsideK20) {
     v[role::ii0] = 3;
     auto f = open<zhzappzf>(v);
     f->prepare_test();
-    EXPECT_EQ(wt::calc::s1_para.ii0, -1.0);
+    EXPECT_EQ(double(wt::calc::s1_para.ii0), -1.0);
     EXPECT_EQ(at<double>(f->prev, 56), -1.0);
     EXPECT_EQ(seq::mode1, 1);
 
     v[role::type] = 4;
     f = open<zhzappzf>(v);
     f->prepare_test();
-    EXPECT_EQ(wt::calc::s1_para.ii0, 3.0);
+    EXPECT_EQ(double(wt::calc::s1_para.ii0), 3.0);
 }
 
 TEST_F(ManualForm, RememberedValuesAreHeldToTheFields) {
