@@ -7,20 +7,64 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "comtrade/data_file.h"
 #include "platform/whole_file.h"
 
 namespace sim {
 namespace {
 
-std::string stamp(long long wall)
+comtrade::stamp stamp(long long wall)
 {
     std::time_t tt = static_cast<std::time_t>(wall);
     std::tm tm{};
     localtime_r(&tt, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d,%02d:%02d:%02d.000000", tm.tm_mday,
-                  tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
+    comtrade::stamp s;
+    s.day = tm.tm_mday;
+    s.month = tm.tm_mon + 1;
+    s.year = tm.tm_year + 1900;
+    s.hour = tm.tm_hour;
+    s.minute = tm.tm_min;
+    s.second = tm.tm_sec;
+    return s;
+}
+
+// Six analog channels UA, UB, UC (V), IA, IB, IC (A) holding the DA code
+// minus 32768, and the four contacts. In the binary form -32768 marks a
+// missing sample, so the lowest code stored there is -32767.
+comtrade::config capture_config(bool binary, double vfs, double ifs, long long wall)
+{
+    comtrade::config c;
+    c.station = "Faultline test set";
+    c.device = "faultline";
+    c.revision = 1999;
+    const char* names[6] = {"UA", "UB", "UC", "IA", "IB", "IC"};
+    const char* phases[6] = {"A", "B", "C", "A", "B", "C"};
+    for (int k = 0; k < 6; ++k) {
+        comtrade::analog_channel a;
+        a.index = k + 1;
+        a.id = names[k];
+        a.phase = phases[k];
+        a.unit = k < 3 ? "V" : "A";
+        a.a = (k < 3 ? vfs : ifs) / 32768.0;
+        a.min = binary ? -32767 : -32768;
+        a.max = 32767;
+        a.ps = 'S';
+        a.has_factors = true;
+        c.analog.push_back(a);
+    }
+    const char* dnames[4] = {"TRIP_A", "TRIP_B", "TRIP_C", "RECLOSE"};
+    const char* dphases[4] = {"A", "B", "C", ""};
+    for (int k = 0; k < 4; ++k) {
+        comtrade::digital_channel d;
+        d.index = k + 1;
+        d.id = dnames[k];
+        d.phase = dphases[k];
+        c.digital.push_back(d);
+    }
+    c.line_frequency = 50;
+    c.first = c.trigger = stamp(wall);
+    c.type = binary ? comtrade::data_type::binary : comtrade::data_type::ascii;
+    return c;
 }
 
 // Records are numbered from 001; a number is free while it has neither file.
@@ -45,10 +89,9 @@ std::unique_ptr<ComtradeWriter> ComtradeWriter::create(const std::string& prefix
                                                        double vfs, double ifs, std::string* error)
 {
     std::unique_ptr<ComtradeWriter> w(new ComtradeWriter);
-    w->binary_ = binary;
-    w->vscale_ = vfs / 32768.0;
-    w->iscale_ = ifs / 32768.0;
     w->start_wall_ = static_cast<long long>(std::time(nullptr));
+    w->cfg_ = capture_config(binary, vfs, ifs, w->start_wall_);
+    w->row_.reserve(128);
     int n = 1;
     for (; n <= kMaxRecords && !w->dat_; ++n) {
         const std::string name = record_name(prefix, n);
@@ -91,30 +134,18 @@ void ComtradeWriter::add(double t, const std::array<std::uint16_t, 6>& words, co
     }
     ++rows_;
     auto micros = static_cast<std::uint32_t>(std::llround((t - t0_) * 1e6));
-    int digital[4] = {c.trip[0], c.trip[1], c.trip[2], c.reclose};
-    char row[128];
-    int n = 0;
-    if (binary_) {
-        auto put = [&](std::uint32_t v, int bytes) {
-            for (int b = 0; b < bytes; ++b) row[n++] = static_cast<char>((v >> (8 * b)) & 0xFF);
-        };
-        put(rows_, 4);
-        put(micros, 4);
-        for (std::uint16_t w : words) {
-            int x = static_cast<int>(w) - 32768;
-            if (x < -32767) x = -32767;
-            put(static_cast<std::uint16_t>(static_cast<std::int16_t>(x)), 2);
-        }
-        put(static_cast<std::uint32_t>(digital[0] | digital[1] << 1 | digital[2] << 2 | digital[3] << 3), 2);
-    } else {
-        n = std::snprintf(row, sizeof row, "%u,%u", rows_, micros);
-        for (std::uint16_t w : words) n += std::snprintf(row + n, sizeof row - n, ",%d", static_cast<int>(w) - 32768);
-        for (int d : digital) n += std::snprintf(row + n, sizeof row - n, ",%d", d);
-        n += std::snprintf(row + n, sizeof row - n, "\r\n");
+    const int digital[4] = {c.trip[0], c.trip[1], c.trip[2], c.reclose};
+    double codes[6];
+    for (int k = 0; k < 6; ++k) {
+        int x = static_cast<int>(words[static_cast<std::size_t>(k)]) - 32768;
+        if (cfg_.type != comtrade::data_type::ascii && x < -32767) x = -32767;
+        codes[k] = x;
     }
+    row_.clear();
+    comtrade::append_row(cfg_, rows_, micros, codes, digital, row_);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        pending_.append(row, static_cast<std::size_t>(n));
+        pending_.append(row_);
         pending_rows_ = rows_;
         pending_t_last_ = t;
     }
@@ -192,34 +223,12 @@ bool ComtradeWriter::close()
 
 std::string ComtradeWriter::cfg_text(std::uint32_t rows, double span) const
 {
-    std::string out;
-    char line[160];
-    auto add = [&](const char* fmt, auto... args) {
-        std::snprintf(line, sizeof line, fmt, args...);
-        out += line;
-    };
-    const int lo = binary_ ? -32767 : -32768;
-    out += "Faultline test set,faultline,1999\r\n";
-    out += "10,6A,4D\r\n";
-    const char* names[6] = {"UA", "UB", "UC", "IA", "IB", "IC"};
-    const char* phases[6] = {"A", "B", "C", "A", "B", "C"};
-    for (int c = 0; c < 6; ++c) {
-        bool volt = c < 3;
-        add("%d,%s,%s,,%s,%.12g,0,0,%d,32767,1,1,S\r\n", c + 1, names[c], phases[c], volt ? "V" : "A",
-            volt ? vscale_ : iscale_, lo);
-    }
-    const char* dnames[4] = {"TRIP_A", "TRIP_B", "TRIP_C", "RECLOSE"};
-    const char* dphases[4] = {"A", "B", "C", ""};
-    for (int d = 0; d < 4; ++d) add("%d,%s,%s,,0\r\n", d + 1, dnames[d], dphases[d]);
-    out += "50\r\n";
-    if (rows >= 2 && span > 0.0)
-        add("1\r\n%.6f,%u\r\n", (rows - 1) / span, rows);
-    else
-        add("0\r\n0,%u\r\n", rows);
-    const std::string when = stamp(start_wall_);
-    add("%s\r\n%s\r\n", when.c_str(), when.c_str());
-    add("%s\r\n1\r\n", binary_ ? "BINARY" : "ASCII");
-    return out;
+    comtrade::config c = cfg_;
+    c.samples = rows;
+    // The rate the rows span; with fewer than two rows there is none, and
+    // the stamps time them.
+    if (rows >= 2 && span > 0.0) c.rates.push_back({(rows - 1) / span, rows});
+    return comtrade::format_cfg(c);
 }
 
 } // namespace sim

@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "comtrade/config.h"
 #include "sim/device_under_test.h"
 
 namespace sim {
@@ -68,8 +69,10 @@ private:
     void fail(const std::string& why);
 
     std::string path_;
-    bool binary_ = false;
-    double vscale_ = 0.0, iscale_ = 0.0;
+    // The record's configuration without its rows (channels, type, start);
+    // rates and row count are filled in at each rewrite.
+    comtrade::config cfg_;
+    std::string row_;              // the row add() formats (capacity kept)
     std::FILE* dat_ = nullptr;
     std::uint32_t rows_ = 0;       // rows added (output routine)
     long long start_wall_ = 0;     // wall-clock seconds at the start
