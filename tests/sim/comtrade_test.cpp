@@ -12,6 +12,7 @@
 #include <csignal>
 #include <vector>
 
+#include "comtrade/record.h"
 #include "platform/machine.h"
 #include "sim/comtrade.h"
 #include "sim/test_set.h"
@@ -199,6 +200,34 @@ TEST_F(Capture, WriteFailureIsReported)
     ts.set_capture((dir / "gone" / "x").string());
     short_run(5);
     EXPECT_NE(ts.capture_error().find("gone"), std::string::npos) << ts.capture_error();
+}
+
+// What the capture wrote reads back through the COMTRADE reader as the
+// codes the test set received, on a 2500-per-second time axis.
+TEST_F(Capture, ReadsBackAsTheSamplesSent)
+{
+    for (bool binary : {false, true}) {
+        const std::string prefix = binary ? "rt_bin" : "rt_ascii";
+        ts.set_capture((dir / prefix).string(), binary);
+        short_run(60);
+        comtrade::record r;
+        comtrade::channel_samples s;
+        std::string error;
+        ASSERT_TRUE(comtrade::open_record((dir / (prefix + "_001.cfg")).string(), r, error) &&
+                    comtrade::read_channels(r, {0, 1, 2, 3, 4, 5}, s, error))
+            << error;
+        ASSERT_EQ(s.rows, 60u);
+        EXPECT_EQ(s.gaps, 0u);
+        ASSERT_EQ(s.segments.size(), 1u);
+        EXPECT_DOUBLE_EQ(s.segments[0].rate, 2500.0);
+        const double volt = r.cfg.analog[0].a, amp = r.cfg.analog[3].a;
+        EXPECT_NEAR(volt * 32768, 141.421356, 1e-6);
+        for (std::size_t t = 0; t < 60; ++t) {
+            EXPECT_EQ(s.values[0][t], volt * (100.0 * t)) << t;
+            EXPECT_EQ(s.values[3][t], amp * (-7.0 * t)) << t;
+            EXPECT_EQ(s.values[1][t], 0.0);
+        }
+    }
 }
 
 TEST_F(Capture, NoPrefixNoFiles)
