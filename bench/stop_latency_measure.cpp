@@ -9,8 +9,9 @@
 // reset command is latched and sends it back over a pipe. Two cases:
 //   wait    the foreground is in delay(): the first signal stops it;
 //   stuck   the foreground never comes to a wait (a busy loop): the first
-//           signal cannot be acted on, the second one (20 ms later) makes
-//           the handler send the stop sequence itself; timed from the second.
+//           signal cannot be acted on, the second one (20 ms after the
+//           first was taken) makes the handler send the stop sequence
+//           itself; timed from the second.
 // Prints the median, p90 and worst latency of each case and the children's
 // exit statuses (128 + 15 expected).
 //
@@ -35,9 +36,7 @@
 #include "link/link_state.h"
 #include "link/run_state.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "platform/safe_stop.h"
-#include "sim/relay.h"
 #include "sim/test_set.h"
 #include "synthesis/calc.h"
 #include "tests/link/closed_loop_rig.h"
@@ -96,16 +95,10 @@ private:
 {
     platform::Config cfg;
     cfg.clock = platform::Config::ClockKind::Realtime;
-    platform::MachineScope scope(cfg);
-    sim::Relay relay;
-    sim::TestSet ts(0x378);
-    ts.set_device(&relay);
-    StopTap tap(ts, fd);
-    platform::PortHandle h = scope->bus().claim(0x378, 0x37A, &tap);
+    linktest::ClosedLoopRig rig({}, cfg);
+    StopTap tap(rig.ts, fd);
+    platform::PortHandle h = rig.scope->bus().claim(0x378, 0x37A, &tap);
     kr_in = 1;
-    std::vector<std::uint8_t> record(seq::kRecordBytes);
-    seq::tdta = record.data();
-    seq::pdta = record.data();
     wt::calc::s1_para = linktest::k1_transient();
     seq::mode1 = 0;
     if (wt::calc::linput() != synthesis::LINPUT_OK) std::_Exit(1);
@@ -126,6 +119,25 @@ struct Trial {
     double latency_ms = -1;
     int status = -1;
 };
+
+// Whether SIGTERM is still pending for the process (not taken by a handler
+// yet). Two signals sent before the first is taken are one signal.
+bool sigterm_pending(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char line[256];
+    bool pending = false;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long long mask = 0;
+        if (std::sscanf(line, "SigPnd: %llx", &mask) == 1 || std::sscanf(line, "ShdPnd: %llx", &mask) == 1)
+            pending = pending || (mask >> (SIGTERM - 1) & 1) != 0;
+    }
+    std::fclose(f);
+    return pending;
+}
 
 bool receive(int fd, std::int64_t& v, int timeout_ms)
 {
@@ -152,6 +164,7 @@ Trial run_trial(bool stuck, std::mt19937& rng)
         std::int64_t sent = monotonic_ns();
         kill(pid, SIGTERM);
         if (stuck) {
+            while (sigterm_pending(pid)) std::this_thread::sleep_for(std::chrono::microseconds(200));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             sent = monotonic_ns();
             kill(pid, SIGTERM);
