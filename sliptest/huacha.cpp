@@ -7,6 +7,7 @@
 #include "sliptest/ramp_run.h"
 #include "sliptest/ramp_state.h"
 #include "sliptest/slip_report.h"
+#include "toolkit/form_texts.h"
 #include "toolkit/getline.h"
 #include "toolkit/libs.h"
 #include "toolkit/uxhz.h"
@@ -68,8 +69,8 @@ void huachaapp::Init()
     objnums = kControls;
     frm = new frame(0, 0, 639, 446, GB("滑差试验"));
     mb = new msgbar(0, 449, 639, 479, 2);
-    inters[kBack] = new button(5, 454, 90, 476, GB("返 回"), UX_END, BLUE);
-    inters[kBack]->Setmsg(GB("←欢迎使用,单击此按钮返回！"));
+    inters[kBack] = new button(5, 454, 90, 476, GB(form_text::back), UX_END, BLUE);
+    inters[kBack]->Setmsg(GB(form_text::back_note));
     inters[kVolts] = new uxdbl(210, 60, 280, 78, YELLOW, 0, 75, 3, 3);
     inters[kVolts]->Setmsg(GB("参数值范围为(0~75Ｖ)"));
     inters[kDirection] = new uxcheck(210, 80, 280, 98, BROWN, CYAN, GB("正向增加"), GB("反向减少"));
@@ -81,8 +82,8 @@ void huachaapp::Init()
     inters[kBounce]->Setmsg(GB("参数值范围为(0~0.02S)"));
     inters[kStartFreq] = new uxdbl(210, 160, 280, 178, YELLOW, 45, 50, 3, 3);
     inters[kStartFreq]->Setmsg(GB("参数值范围为(45~50Hz)"));
-    inters[kStartButton] = new button(180, 200, 280, 220, GB("开始测试"), kStart, BLUE);
-    inters[kStartButton]->Setmsg(GB("单击此按钮开始测试..."));
+    inters[kStartButton] = new button(180, 200, 280, 220, GB(form_text::start), kStart, BLUE);
+    inters[kStartButton]->Setmsg(GB(form_text::start_note));
     curobj = kStartButton;
 }
 
@@ -103,7 +104,7 @@ void huachaapp::Show()
     Hide_mouse();
     frm->Show();
     mb->Show();
-    mb->msg(GB("←欢迎使用,单击此按钮返回！"), YELLOW);
+    mb->msg(GB(form_text::back_note), YELLOW);
 
     setbkcolor(BLACK);
     setfillstyle(SOLID_FILL, BLACK);
@@ -121,7 +122,7 @@ void huachaapp::Show()
         y += 20;
     }
     drawbox(15, 190, 288, 192, 1, 0);
-    puthz16(_hzk16, 25, 200, 1, LIGHTRED, GB("确认以上设置正确："));
+    puthz16(_hzk16, 25, 200, 1, LIGHTRED, GB(form_text::confirm));
 
     field(*this, kVolts)->SetData(_paras.uua);
     direction_box(*this)->SetData(_paras.direc);

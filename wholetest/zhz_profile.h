@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 
+#include "toolkit/form_texts.h"
 #include "wholetest/reports.h"
 
 // What a control of the form stands for. The form's dependencies are
@@ -136,11 +137,6 @@ namespace form_text {
 extern const char* const fault_types[4];
 extern const char* const three_phase[1];
 extern const char* const initial_targets[3];
-inline constexpr const char* back = "返 回";
-inline constexpr const char* back_note = "←欢迎使用,单击此按钮返回！";
-inline constexpr const char* start = "开始测试";
-inline constexpr const char* start_note = "单击此按钮开始测试...";
-inline constexpr const char* confirm = "确认以上设置正确：";
 inline constexpr const char* transient = "瞬时故障";
 inline constexpr const char* permanent = "永久性故障";
 inline constexpr const char* line_side = "线路侧";

@@ -2,9 +2,7 @@
 // computed and played against the relay, the relay's reaction is shown, the
 // waveform viewer and a result file are offered. The run report goes to
 // "~temp.tmp" meanwhile and is deleted at the end.
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "link/run_integrity.h"
@@ -22,6 +20,7 @@
 #include "viewer/grf.h"
 #include "wholetest/zhz_form.h"
 #include "wholetest/zhz_prev.h"
+#include "wholetest/run_record.h"
 #include "wholetest/zhz_report.h"
 
 namespace {
@@ -89,25 +88,13 @@ int manual_form::run_test() {
     prepare_test();
     const reports::test_time when = reports::read_test_time();
 
-    auto* record = static_cast<std::uint8_t*>(std::malloc(seq::kRecordBytes));
-    if (!record) {
-        std::printf("allocation error-aborting");
-        std::fflush(stdout);
-        platform::fatal_exit(1);
-    }
-    seq::tdta = record;
-    seq::pdta = record;
-    auto release_record = [record] {
-        seq::tdta = nullptr;
-        seq::pdta = nullptr;
-        std::free(record);
-    };
+    const run_record record;
+    record.install();
 
     const int refused = engine.linput();
     if (refused != synthesis::LINPUT_OK) {
         // Nothing has been output (a working directory that cannot take the
         // run's files is one of the refusals); the form stays as it was.
-        release_record();
         error_box(engine.refusal_message().c_str());
         Show();
         return kStartCommand;
@@ -146,7 +133,6 @@ int manual_form::run_test() {
         report.add("\n" + disturbed);
     }
     if (report.is_open()) report.close();
-    release_record();
     // The times stand; the waveform files do not, and the user hears so.
     if (!files_written) error_box(engine.run_failure_message().c_str());
     delay(300);
