@@ -107,12 +107,7 @@ void huachaapp::Show()
     mb->msg(GB(form_text::back_note), YELLOW);
 
     setbkcolor(BLACK);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(15, 50, 300, 235);
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(10, 45, 295, 230);
-    drawbox(10, 45, 295, 230, 2, 0);
-    drawbox(15, 50, 290, 225, 2, 1);
+    shadow(10, 45, 295, 230, 5, 0);
 
     static const char* const labels[] = {"电  压  值  Ｕ（Ｖ）：", "变    化    方   向：", "df/dt 值 （Hz/s）  ：",
                                          "电   流   值 （Ａ）：", "节点最大抖动时间(S)：", "计时启动值 （Hz）  ："};
