@@ -24,13 +24,16 @@ int played_channel(int output, int g) { return output < 3 ? output : output + 1 
 // Waits, running the output, until the routine has taken the buffers of the
 // block it plays (its first tick of the block). Until then the set it will
 // take must not change.
+// Both waits end early when the output has stopped or failed.
+bool output_on() { return _swon == 1 && _over == 0 && !lpt::output_failed(); }
+
 void wait_block_taken(platform::IdleReason why) {
-    while (_ksendda == 0 && _swon == 1 && _over == 0) idle(why);
+    while (_ksendda == 0 && output_on()) idle(why);
 }
 
 // Waits until the routine has finished the block it plays.
 void wait_block_end(platform::IdleReason why) {
-    while (_ksendda != 0 && _swon == 1 && _over == 0) idle(why);
+    while (_ksendda != 0 && output_on()) idle(why);
 }
 
 } // namespace
@@ -72,19 +75,19 @@ int glqapp::run_record() {
     start_button()->chgtxt(GB("送故障数"));
     sw_on(&glq_intf);
     while (_over == 0) {
-        if (bioskey(1)) {
-            const int key = bioskey(0) & 0xFF;
-            if (key == kEsc) {
-                edac();
-                _wait_state = 1;
-                start_button()->chgtxt(GB("开始送数"));
-                report_integrity();
-                return 111;
-            }
-            if (key == kEnter && _wait_state == 1) {
-                _wait_state = 0;
-                start_button()->chgtxt(GB("正在测试"));
-            }
+        // Esc, or a stall of the output beyond the clock's bound (the run's
+        // time base is lost), stops the output at once.
+        const int key = bioskey(1) ? bioskey(0) & 0xFF : 0;
+        if (key == kEsc || lpt::output_failed()) {
+            edac();
+            _wait_state = 1;
+            start_button()->chgtxt(GB("开始送数"));
+            report_integrity();
+            return 111;
+        }
+        if (key == kEnter && _wait_state == 1) {
+            _wait_state = 0;
+            start_button()->chgtxt(GB("正在测试"));
         }
         // While the pre-fault block loops the operator is awaited.
         const auto why = _wait_state == 1 ? platform::IdleReason::InputWait : platform::IdleReason::Busy;

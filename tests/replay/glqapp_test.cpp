@@ -5,10 +5,14 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../toolkit/screen_fixture.h"
 #include "link/portgene.h"
+#include "link/run_integrity.h"
+#include "platform/clock.h"
+#include "platform/virtual_clock.h"
 #include "platform/bios.h"
 #include "platform/gb2312.h"
 #include "replay/nbdiag.h"
@@ -97,6 +101,8 @@ protected:
         return app_->Deal();
     }
     nbdiag* view(int i) const { return static_cast<nbdiag*>(app_->inters[glqapp::kView1 + i]); }
+    // Red text in the message bar: the disturbed-run line.
+    static int red_in_message_bar() { return count(150, 453, 489, 475, RED); }
     double zoom_field() const { return static_cast<uxdbl*>(app_->inters[glqapp::kZoomField])->GetData(); }
 
     sim::TestSet ts_{0x378};
@@ -236,6 +242,51 @@ TEST_F(ReplayScreen, EscStopsTheRunAndASecondRunWorksAsTheFirst) {
     expect_blocks_played(second, 350);  // Enter at tick 300, noticed at 350
     EXPECT_EQ(_over, 1);
     EXPECT_EQ(ts_.anomalies(), 0u) << ts_.last_anomaly();
+}
+
+// The output held off once while block 100 plays, as a busy host may hold
+// the real-time clock: the ticks that fell due run late, at once.
+class StallDuringPlayback {
+public:
+    StallDuringPlayback(platform::Machine& m, std::int64_t ns)
+        : id_(platform::add_idle_hook([&m, ns, this] {
+              if (done_ || _wait_state != 0 || _tsec < 100) return;
+              done_ = true;
+              static_cast<platform::VirtualClock&>(m.clock()).stall(ns);
+          })) {}
+    ~StallDuringPlayback() { platform::remove_idle_hook(id_); }
+    StallDuringPlayback(const StallDuringPlayback&) = delete;
+    StallDuringPlayback& operator=(const StallDuringPlayback&) = delete;
+
+private:
+    bool done_ = false;
+    int id_;
+};
+
+TEST_F(ReplayScreen, DisturbedOutputIsSaidAtTheEndOfTheRun) {
+    struct Case {
+        std::int64_t stall_ns;
+        bool disturbed;
+        bool played_to_the_end;
+    } cases[] = {
+        {0, false, true},
+        {50'000'000, true, true},      // caught up: the record plays on
+        {1'500'000'000, true, false},  // beyond the bound: the run stops as failed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stall_ns);
+        std::optional<StallDuringPlayback> stall;
+        if (c.stall_ns) stall.emplace(*machine_, c.stall_ns);
+        ticks_.clear();
+        runs_ = 0;
+        app_->Show();
+        script("key Enter\nwait 8\nkey Esc\n");
+        app_->Run();
+        EXPECT_EQ(lpt::last_run_integrity().disturbed(), c.disturbed);
+        EXPECT_EQ(red_in_message_bar() > 0, c.disturbed);
+        EXPECT_EQ(_over == 1, c.played_to_the_end);
+        if (c.disturbed && c.played_to_the_end) shot("replay_disturbed_run");
+    }
 }
 
 } // namespace
