@@ -162,7 +162,7 @@ void glqapp::cursor_mode() {
             last = x;
             Show_mouse();
         }
-        if (Right_Pressed()) break;
+        if (Right_Pressed() || nb_escape()) break;
         idle(platform::IdleReason::InputWait);
     }
     Hide_mouse();

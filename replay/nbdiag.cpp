@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/bios.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics.h"
 #include "replay/loaded_record.h"
@@ -11,6 +12,12 @@
 #include "toolkit/libs.h"
 
 short nb_select = 0;
+
+bool nb_escape() {
+    if ((bioskey(1) & 0xFF) != 27 || bioskey(1) == 0) return false;
+    bioskey(0);
+    return true;
+}
 
 nbdiag::nbdiag(unsigned short l, unsigned short t, unsigned short r, unsigned short b, int c, oXMS* s,
                double fs, double prim)
@@ -161,22 +168,28 @@ int nbdiag::Click() {
     const int saved_colour = getcolor();
     setwritemode(XOR_PUT);
     int mark = -1;
+    // An unfinished selection is dropped: its mark line erased.
+    auto drop_mark = [&] {
+        if (nb_select != 1) return;
+        nb_select = 0;
+        Hide_mouse();
+        line(mark, top, mark, botton);
+        Show_mouse();
+    };
+    auto leave = [&](int result) {
+        setwritemode(COPY_PUT);
+        setcolor(saved_colour);
+        Show_mouse();
+        return result;
+    };
     for (;;) {
         int x = 0, y = 0;
         if (Left_Pressed()) {
             Get_XY(x, y);
             while (Left_Pressed()) idle(platform::IdleReason::InputWait);
-            const bool inside = left < x && x < right && top < y && y < botton;
-            if (!inside) {
-                if (nb_select == 1) {
-                    Hide_mouse();
-                    line(mark, top, mark, botton);
-                    Show_mouse();
-                    nb_select = 0;
-                }
-                setwritemode(COPY_PUT);
-                setcolor(saved_colour);
-                return 0;
+            if (!(left < x && x < right && top < y && y < botton)) {
+                drop_mark();
+                return leave(0);
             }
             select(x, mark);
         }
@@ -194,19 +207,15 @@ int nbdiag::Click() {
                 Show_mouse();
             }
         }
+        if (nb_escape()) {
+            drop_mark();
+            return leave(1);
+        }
         if (Right_Pressed()) {
             while (Right_Pressed()) idle(platform::IdleReason::InputWait);
-            if (nb_select == 1) {
-                nb_select = 0;
-                Hide_mouse();
-                line(mark, top, mark, botton);
-                Show_mouse();
-            } else {
-                setwritemode(COPY_PUT);
-                setcolor(saved_colour);
-                Show_mouse();
-                return 1;
-            }
+            // The right button drops an unfinished selection, else leaves.
+            if (nb_select != 1) return leave(1);
+            drop_mark();
         }
         idle(platform::IdleReason::InputWait);
     }

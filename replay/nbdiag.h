@@ -16,6 +16,11 @@ constexpr short kRulerKind = 10;
 // by a selection.
 extern short nb_select;
 
+// An Esc waiting on the keyboard is read and reported: the mouse modes of
+// the views and of the screen's cursor also end on Esc, so that a user
+// without a mouse is never held in them.
+bool nb_escape();
+
 class nbdiag : public Tuxobj {
 public:
     double full;          // value at half the view's height

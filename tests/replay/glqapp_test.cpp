@@ -157,6 +157,21 @@ TEST_F(ReplayScreen, ZoomFieldSetsTheZoomOfEveryView) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(view(i)->per_width, 400);
 }
 
+// The cursor mode of the ruler and a view's own mode are mouse modes; Esc
+// leaves them too, so that a keyboard alone never gets stuck in them.
+TEST_F(ReplayScreen, MouseModesAlsoEndOnEsc) {
+    for (int control : {int(glqapp::kRuler), int(glqapp::kView2)}) {
+        script("key Esc\n");
+        press(control);
+        EXPECT_EQ(bioskey(1), 0) << "the Esc was read, control " << control;
+    }
+    // Left with the right button, the cursor stays in the views.
+    script("click 100 80\nmove 250 80\nwait 0.05\nshot " + std::string(FAULTLINE_BINARY_DIR) +
+           "/shots/replay_cursor_mode.png\nrclick 250 80\nkey Esc\n");
+    app_->Run();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(view(i)->cursor_x, 250) << i;
+}
+
 TEST_F(ReplayScreen, FileButtonLoadsAnotherRecordAndShowsItsHeader) {
     EXPECT_STREQ(app_->date, "24-01-01");
     script("key Enter\ntext F002\nkey Enter\nkey Tab\nkey Enter\n");
