@@ -91,29 +91,30 @@ void XmsDriver::free(XmsRegs& r) {
     r.ax = 1;
 }
 
+std::uint8_t* XmsDriver::locate(std::uint16_t handle, std::uint64_t offset, std::uint32_t length,
+                                std::uint8_t bad_handle, std::uint8_t bad_offset, std::uint8_t& error) {
+    if (handle == 0) return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(offset));
+    Block* b = find(handle);
+    if (!b) {
+        error = bad_handle;
+        return nullptr;
+    }
+    if (offset > b->bytes.size() || b->bytes.size() - offset < length) {
+        error = bad_offset;
+        return nullptr;
+    }
+    return b->bytes.data() + offset;
+}
+
 void XmsDriver::move(XmsRegs& r) {
     const XmsMove* m = r.move;
     if (!m || (m->length & 1)) return fail(r, kXmsBadLength);
-    const std::uint8_t* src;
-    if (m->src_handle == 0) {
-        src = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(m->src_offset));
-    } else {
-        Block* b = find(m->src_handle);
-        if (!b) return fail(r, kXmsBadSourceHandle);
-        if (m->src_offset > b->bytes.size() || b->bytes.size() - m->src_offset < m->length)
-            return fail(r, kXmsBadSourceOffset);
-        src = b->bytes.data() + m->src_offset;
-    }
-    std::uint8_t* dst;
-    if (m->dst_handle == 0) {
-        dst = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(m->dst_offset));
-    } else {
-        Block* b = find(m->dst_handle);
-        if (!b) return fail(r, kXmsBadDestHandle);
-        if (m->dst_offset > b->bytes.size() || b->bytes.size() - m->dst_offset < m->length)
-            return fail(r, kXmsBadDestOffset);
-        dst = b->bytes.data() + m->dst_offset;
-    }
+    std::uint8_t error = 0;
+    const std::uint8_t* src =
+        locate(m->src_handle, m->src_offset, m->length, kXmsBadSourceHandle, kXmsBadSourceOffset, error);
+    if (!src) return fail(r, error);
+    std::uint8_t* dst = locate(m->dst_handle, m->dst_offset, m->length, kXmsBadDestHandle, kXmsBadDestOffset, error);
+    if (!dst) return fail(r, error);
     if (m->length) std::memmove(dst, src, m->length);
     r.ax = 1;
 }

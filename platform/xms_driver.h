@@ -81,6 +81,11 @@ private:
     void allocate(XmsRegs& r);
     void free(XmsRegs& r);
     void move(XmsRegs& r);
+    // The bytes a move reaches through (handle, offset): conventional memory
+    // for handle 0, else inside the block for all `length` bytes; null with
+    // the error code otherwise.
+    std::uint8_t* locate(std::uint16_t handle, std::uint64_t offset, std::uint32_t length, std::uint8_t bad_handle,
+                         std::uint8_t bad_offset, std::uint8_t& error);
     Block* find(std::uint16_t handle);
     const Block* find(std::uint16_t handle) const;
     static void fail(XmsRegs& r, std::uint8_t code);

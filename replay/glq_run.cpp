@@ -63,15 +63,8 @@ int glqapp::run_record() {
     _tsec = -1;
     group = static_cast<short>(static_cast<uxcheck*>(inters[kCurrentGroup])->GetData());
     predata(1, group);
-    _ksendda = 0;
-    _isendda = 0;
-    _tsec = 0;
-    _bitbeg = 0;
-    _swon = 1;
-    _swon_time = 0;
-    _over = 0;
     // Every run starts on the pre-fault block until Enter.
-    _wait_state = 1;
+    glq_start_state();
     start_button()->chgtxt(GB("送故障数"));
     sw_on(&glq_intf);
     while (_over == 0) {

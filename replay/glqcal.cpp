@@ -37,4 +37,15 @@ void glq_SendDA() {
     }
 }
 
+void glq_start_state() {
+    _ksendda = 0;
+    _isendda = 0;
+    _tsec = 0;
+    _bitbeg = 0;
+    _swon = 1;
+    _swon_time = 0;
+    _over = 0;
+    _wait_state = 1;
+}
+
 void glq_intf() { lpt::tick(lpt::switch_byte(kPortgeneLink), lpt::kRunPortgene, &glq_SendDA); }

@@ -8,3 +8,9 @@
 
 void glq_intf();
 void glq_SendDA();
+
+// The routine's block bookkeeping as the run sets it before the output
+// starts, after the priming predata: block 0 in set 0 played first, no tick
+// of it sent, output on, first block's command, not over, and the pre-fault
+// block looping until the operator releases the run.
+void glq_start_state();

@@ -31,14 +31,7 @@ protected:
                     sets[s][c][2 * n] = static_cast<std::uint8_t>(0x11 * (s + 1));
                     sets[s][c][2 * n + 1] = static_cast<std::uint8_t>(c);
                 }
-        _ksendda = 0;
-        _isendda = 0;
-        _tsec = 0;
-        _bitbeg = 0;
-        _swon = 1;
-        _swon_time = 0;
-        _over = 0;
-        _wait_state = 1;
+        glq_start_state();
         take();
     }
     void TearDown() override { DeleAll(); }
