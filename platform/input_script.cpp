@@ -169,7 +169,12 @@ void InputScript::pump(BiosKeyboard& kb, MouseDriver& mouse, std::int64_t now) {
     }
     if (release_pending_) {
         if (mouse.reads() == release_reads_) return;
+        // The release has just been read, maybe by the position read that
+        // opens a "read position, test button" pair: the next command waits
+        // for the next poll, or a click handed over to the button test would
+        // be seen at the position read before it.
         release_pending_ = false;
+        return;
     }
     while (pos_ < commands_.size()) {
         if (now < hold_until_ || !kb.empty()) return;

@@ -23,7 +23,9 @@
 // program has idled after them, the next poll releases it (so the
 // toolkit's "read position, test button, wait for release" sees exactly one
 // click). Nothing further is handed over, and the script does not count as
-// exhausted, until a button read has shown the release.
+// exhausted, until a button read has shown the release; the next command
+// then follows at the poll after that (never at the button test of a "read
+// position, test button" pair whose position read saw the release).
 #pragma once
 #include <cstdint>
 #include <limits>

@@ -237,6 +237,25 @@ TEST(InputScriptDelivery, ClicksInARowAndAKeyAfterAClickAreEachSeenByTheToolkitL
     }
 }
 
+// A mouse mode that ends as soon as it sees a button down (the replay's
+// cursor mode on the right button) leaves the release to the loop after
+// it; the loop's next click must still be seen where it was made, not at
+// the position the loop read just before the press came.
+TEST(InputScriptDelivery, ClickAfterAModeLeftOnAPressIsSeenAtItsOwnPosition) {
+    MachineScope scope;
+    reset_mouse();
+    ASSERT_TRUE(scope->load_script_text("rclick 250 80\nclick 200 120\nkey Esc\nwait 1\n"));
+    // The mode: reads the buttons until the right one is down, reads it
+    // once more on its way out, and the program idles.
+    for (int i = 0; i < 20 && !(mouse_buttons_now() & 2); ++i) idle(IdleReason::InputWait);
+    ASSERT_EQ(mouse_buttons_now() & 2, 2);
+    idle(IdleReason::InputWait);
+    LoopPass loop;
+    for (int i = 0; i < 20 && loop.events.size() < 2; ++i) loop.run();
+    const std::vector<std::string> expected = {"L 200,120", "key 283"};
+    EXPECT_EQ(loop.events, expected);
+}
+
 TEST(InputScriptDelivery, ReleaseThatIsNeverReadDoesNotHoldTheScript) {
     // A program that acts on the press and then only reads keys.
     MachineScope scope;
