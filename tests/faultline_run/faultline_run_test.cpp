@@ -1,10 +1,11 @@
 // faultline-run as a user runs it: its exit status and its files for a good
-// run, a refused value, no test set and a directory that cannot take the
-// waveform files.
+// run, a refused value, no test set, a directory that cannot take the
+// waveform files, and an output the host held off on the real-time clock.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,11 +26,27 @@ protected:
     // first. Returns the exit status.
     int run(const std::string& args, const std::string& env = "", const std::string& before = "")
     {
+        return status("cd '" + dir_.path().string() + "' && " + before + tool(args, env));
+    }
+    // Runs the tool on the real-time clock and holds the whole process
+    // (SIGSTOP) for `stall` seconds `at` seconds after its start, as a busy
+    // host holds a program.
+    int run_stalled(const std::string& args, double at, double stall)
+    {
+        const std::string hold = " & p=$!; sleep " + std::to_string(at) + "; kill -STOP $p; sleep " +
+                                 std::to_string(stall) + "; kill -CONT $p; wait $p";
+        return status("cd '" + dir_.path().string() + "' && { " + tool(args, "FAULTLINE_CLOCK=realtime") + hold + "; }");
+    }
+    // The tool's command line (env execs the tool: the shell's $! is its pid).
+    std::string tool(const std::string& args, const std::string& env) const
+    {
         const std::string exe = std::string(FAULTLINE_BINARY_DIR) + "/bin/faultline-run";
         const std::string out = (dir_.path() / "out.txt").string(), err = (dir_.path() / "err.txt").string();
-        const std::string cmd = "cd '" + dir_.path().string() + "' && " + before +
-                                " env -u DISPLAY -u WAYLAND_DISPLAY FAULTLINE_DISPLAY=headless FAULTLINE_CLOCK=virtual " +
-                                env + " '" + exe + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        return " env -u DISPLAY -u WAYLAND_DISPLAY FAULTLINE_DISPLAY=headless FAULTLINE_CLOCK=virtual " + env + " '" +
+               exe + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    }
+    static int status(const std::string& cmd)
+    {
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -108,6 +125,32 @@ TEST_F(FaultlineRun, CaptureThatCannotBeWrittenEndsNonZero)
     EXPECT_EQ(run(kK1, "FAULTLINE_CAPTURE=run"), 0) << read("err.txt");
     EXPECT_EQ(run(kK1, "FAULTLINE_CAPTURE=run"), 0) << read("err.txt");
     EXPECT_TRUE(exists("run_001.cfg") && exists("run_002.cfg")) << "each run its own record";
+}
+
+// The real-time clock held off during the output (the whole process stopped
+// by the host): after a short hold the ticks it held run at once, the times
+// stay those of the virtual clock's run within the hold, and the status and
+// a line on stderr say the run was disturbed; a hold beyond the clock's
+// bound of one second stops the run as failed. The hold comes in the
+// pre-fault output, which runs from 0.5 s to 2.5 s after the start.
+TEST_F(FaultlineRun, HeldOffOutputIsReportedAsDisturbedOrStopped)
+{
+    const std::string args = kK1.substr(0, kK1.find(" prefault=")) + " prefault=2";
+    ASSERT_EQ(run(args), 0) << read("err.txt");
+    const std::string undisturbed = read("out.txt");
+    double trip = 0, reclose = 0;
+    ASSERT_EQ(std::sscanf(undisturbed.c_str(), "%*f %*f %*f %lf %lf", &trip, &reclose), 2) << undisturbed;
+    ASSERT_GT(reclose, 0.5) << undisturbed;
+
+    EXPECT_EQ(run_stalled(args, 1.2, 0.1), 6) << read("err.txt");
+    EXPECT_NE(read("err.txt").find("disturbed run"), std::string::npos) << read("err.txt");
+    double trip_rt = 0, reclose_rt = 0;
+    ASSERT_EQ(std::sscanf(read("out.txt").c_str(), "%*f %*f %*f %lf %lf", &trip_rt, &reclose_rt), 2) << read("out.txt");
+    EXPECT_NEAR(trip_rt, trip, 0.1) << read("out.txt");
+    EXPECT_NEAR(reclose_rt, reclose, 0.1) << read("out.txt");
+
+    EXPECT_EQ(run_stalled(args, 1.2, 1.6), 7) << read("err.txt");
+    EXPECT_NE(read("err.txt").find("beyond the clock's bound"), std::string::npos) << read("err.txt");
 }
 
 } // namespace

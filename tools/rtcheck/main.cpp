@@ -10,20 +10,20 @@
 // PC can drive the test set, 1 when it cannot, 2 on a bad argument.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host_facts.h"
+#include "verdict.h"
 #include "link/link_state.h"
 #include "link/output_interrupt.h"
 #include "link/run_integrity.h"
 #include "link/run_state.h"
+#include "platform/clock.h"
 #include "platform/config.h"
 #include "platform/graphics/graphics.h"
 #include "platform/interrupts.h"
@@ -38,8 +38,6 @@ namespace {
 
 constexpr unsigned kDivisor = 477;
 constexpr double kPeriodUs = 1e6 * kDivisor / 1193182.0;
-// A PC fit for the test set keeps 99 % of the periods this close.
-constexpr double kGoodP99Us = 50.0;
 
 // A parallel port with nothing behind it but the data latch the probe needs.
 class NullPort : public platform::PortDevice {
@@ -96,49 +94,6 @@ Figures figures()
     const double span_us = static_cast<double>(g_stamps[f.ticks - 1] - g_stamps[0]) / 1000.0;
     f.expected = static_cast<std::size_t>(std::llround(span_us / kPeriodUs)) + 1;
     return f;
-}
-
-// The plain answer and, unless it is yes, what to change. Returns the exit
-// status: 0 when the PC can drive the test set, 1 when it cannot.
-int verdict(const Figures& f, const lpt::RunIntegrity& r, const platform::RealtimeClock::ThreadSetup& setup,
-            const rtcheck::HostFacts& host)
-{
-    const bool smooth = r.late_ticks == 0 && f.p99 < kGoodP99Us;
-    if (!r.disturbed() && smooth) {
-        std::printf("verdict: yes, this PC can drive the test set.\n");
-        return 0;
-    }
-    if (!r.disturbed())
-        std::printf("verdict: yes, with care: runs stay unmarked, but the output jitters (p99 %.0f us, %llu late "
-                    "ticks).\n",
-                    f.p99, static_cast<unsigned long long>(r.late_ticks));
-    else
-        std::printf("verdict: no, not as it is: runs on this PC would be marked disturbed (ticks late or caught up "
-                    "after stalls of up to %.1f ms).\n",
-                    r.worst_late_ns / 1e6);
-    std::printf("to change:\n");
-    int advice = 0;
-    auto say = [&advice](const char* text) {
-        std::printf("  - %s\n", text);
-        ++advice;
-    };
-    if (host.hypervisor)
-        say("this is a virtual machine, whose host can stop it at any moment: give the test set a PC of its own");
-    if (!setup.fifo)
-        say("give the program real-time priority: run it as root, or allow it in /etc/security/limits.conf "
-            "(\"@users - rtprio 95\") and log in again");
-    if (!setup.memory_locked)
-        say("let it lock its memory: \"@users - memlock unlimited\" in /etc/security/limits.conf");
-    if (!host.preempt_rt)
-        say("boot a PREEMPT_RT kernel (Debian: apt install linux-image-rt-amd64)");
-    if (host.isolated_cpus.empty() || setup.cpu < 0)
-        say("keep one CPU for the clock: boot with isolcpus=N nohz_full=N and set FAULTLINE_RT_CPU=N");
-    if ((!host.governor.empty() && host.governor != "performance") || host.deep_idle_states > 0)
-        say("turn power saving off: frequency governor \"performance\" (cpupower frequency-set -g performance), "
-            "deep C-states off in the BIOS or with processor.max_cstate=1 intel_idle.max_cstate=0");
-    if (advice == 0)
-        say("close the other programs that load this PC, and run faultline-rtcheck again");
-    return r.disturbed() ? 1 : 0;
 }
 
 int usage()
@@ -208,7 +163,9 @@ int main(int argc, char** argv)
     disable();
     setvect(8, stamped_tick);
     enable();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // A wait of the machine's clock, so a stop signal ends the output at once.
+    platform::Clock& clock = platform::machine().clock();
+    clock.wait_until(clock.now_ns() + static_cast<std::int64_t>(seconds * 1e9));
     _swon = 0;
     loc_edac();
     seq::tdta = nullptr;
@@ -236,7 +193,13 @@ int main(int argc, char** argv)
                 host.isolated_cpus.empty() ? "none" : host.isolated_cpus.c_str(),
                 host.governor.empty() ? "not exposed" : host.governor.c_str(), host.deep_idle_states,
                 host.hypervisor ? "virtual machine" : "bare metal");
-    const int status = verdict(f, r, setup, host);
+    const rtcheck::Verdict v = rtcheck::judge(r, f.p99, setup, host);
+    std::printf("%s\n", v.summary.c_str());
+    if (!v.changes.empty())
+        std::printf("to change:\n");
+    for (const std::string& c : v.changes)
+        std::printf("  - %s\n", c.c_str());
+    const int status = v.can_drive ? 0 : 1;
     port = platform::PortHandle();
     platform::shutdown();
     return status;
