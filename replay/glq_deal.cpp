@@ -41,6 +41,8 @@ int glqapp::Deal() {
     if (curobj == kZoomField) {
         zoom = static_cast<uxdbl*>(inters[kZoomField])->GetData() / 100.0;
         for (int i = 0; i < 4; ++i) view(i)->set_zoom(zoom);
+        // The labels follow the new zoom, as after the zoom buttons.
+        refresh_time_labels(true);
         return r;
     }
     if (curobj == kFileName) {

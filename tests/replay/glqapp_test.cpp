@@ -2,6 +2,7 @@
 // through a simulated test set on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -16,9 +17,11 @@
 #include "platform/bios.h"
 #include "platform/gb2312.h"
 #include "replay/nbdiag.h"
+#include "replay/record_file.h"
 #include "replay/uxglqapp.h"
 #include "replay_fixture.h"
 #include "sim/test_set.h"
+#include "toolkit/libs.h"
 
 namespace {
 
@@ -157,6 +160,27 @@ TEST_F(ReplayScreen, ZoomFieldSetsTheZoomOfEveryView) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(view(i)->per_width, 400);
 }
 
+// The time labels above the ruler follow the zoom however it is set: a
+// zoom typed into the field shows the same labels as the "＋" button's.
+TEST_F(ReplayScreen, ZoomFieldRefreshesTheTimeLabels) {
+    auto labels = [] {
+        std::vector<int> px;
+        for (int y = 68; y <= 76; ++y)
+            for (int x = 15; x <= 535; ++x) px.push_back(getpixel(x, y));
+        return px;
+    };
+    const std::vector<int> at_100 = labels();
+    press(glqapp::kZoomIn);
+    const std::vector<int> at_150 = labels();
+    ASSERT_NE(at_150, at_100);
+    script("text 100\nkey Enter\n");
+    press(glqapp::kZoomField);
+    EXPECT_EQ(labels(), at_100);
+    script("text 150\nkey Enter\n");
+    press(glqapp::kZoomField);
+    EXPECT_EQ(labels(), at_150);
+}
+
 // The cursor mode of the ruler and a view's own mode are mouse modes; Esc
 // leaves them too, so that a keyboard alone never gets stuck in them.
 TEST_F(ReplayScreen, MouseModesAlsoEndOnEsc) {
@@ -201,6 +225,43 @@ TEST_F(ReplayScreen, UnusableNameKeepsTheLoadedRecord) {
     EXPECT_STREQ(static_cast<uxtxt*>(app_->inters[glqapp::kFileName])->GetString(), "F001");
 }
 
+// While the current file can be read, a name that cannot is refused at
+// once: no prompt, and the header and stores stay those of the record loaded.
+TEST_F(ReplayScreen, UnusableNameIsRefusedWithoutAPromptWhileTheCurrentFileCanBeRead) {
+    std::ofstream("SHORT", std::ios::binary) << std::string(60511, '\x80');
+    std::uint8_t header[32];
+    std::memcpy(header, fhead, sizeof header);
+    const double sample = app_->stores[5]->RDDbl(777);
+    for (const char* name : {"SHORT", "GONE", "."}) {
+        script("key Esc\n");
+        char path[80];
+        std::snprintf(path, sizeof path, "%s", name);
+        EXPECT_EQ(app_->InitFile(path), 0) << name;
+        EXPECT_EQ(bioskey(0), 0x011B) << name << ": the Esc was left unread";
+        EXPECT_EQ(std::memcmp(header, fhead, sizeof header), 0) << name;
+        EXPECT_EQ(app_->stores[5]->RDDbl(777), sample) << name;
+        EXPECT_STREQ(app_->filename, "F001");
+    }
+}
+
+// When neither the name nor the current file can be read, the name is
+// asked for again and again until one can.
+TEST_F(ReplayScreen, PromptRepeatsUntilANameCanBeRead) {
+    std::remove("F001");
+    const std::string answer = "key Enter\ntext %s\nkey Enter\nkey Tab\nkey Enter\n";
+    auto typed = [&](const char* name) {
+        char line[120];
+        std::snprintf(line, sizeof line, answer.c_str(), name);
+        return std::string(line);
+    };
+    script(typed("NOPE") + typed("F001") + typed("F002"));
+    char path[80] = "GONE";
+    EXPECT_EQ(app_->InitFile(path), 1);
+    EXPECT_STREQ(app_->filename, "F002");
+    EXPECT_STREQ(app_->date, "25-01-31");
+    EXPECT_STREQ(app_->device, "B7");
+}
+
 // The blocks of a whole run released at tick `released`: block 0 once,
 // block 1 until the release and twice more (the one prepared before the
 // release, then block 1 as the first block of the record played on), then
@@ -226,6 +287,18 @@ TEST_F(ReplayScreen, EnterIsNoticedAtTheNextBlockBoundaryAndTheRecordPlaysToItsE
     EXPECT_EQ(_tsec, 210);
     EXPECT_EQ(_over, 1);
     EXPECT_EQ(_wait_state, 1);
+    // The block counter under the views ends on 210: writing 210 there
+    // again changes no pixel.
+    auto counter = [] {
+        std::vector<int> px;
+        for (int y = 398; y <= 410; ++y)
+            for (int x = 568; x <= 600; ++x) px.push_back(getpixel(x, y));
+        return px;
+    };
+    const std::vector<int> shown = counter();
+    setcolor(YELLOW);
+    gprintf(570, 400, "%-3d", 210);
+    EXPECT_EQ(counter(), shown);
     EXPECT_EQ(ts_.state(), sim::TestSet::State::Idle);
     EXPECT_EQ(ts_.anomalies(), 0u) << ts_.last_anomaly();
 }
