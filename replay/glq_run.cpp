@@ -66,6 +66,8 @@ int glqapp::run_record() {
     // Every run starts on the pre-fault block until Enter.
     glq_start_state();
     start_button()->chgtxt(GB("送故障数"));
+    // A note on the previous run's output is not this run's.
+    mbar->msg("", YELLOW);
     sw_on(&glq_intf);
     while (_over == 0) {
         // Esc, or a stall of the output beyond the clock's bound (the run's

@@ -377,4 +377,20 @@ TEST_F(ReplayScreen, DisturbedOutputIsSaidAtTheEndOfTheRun) {
     }
 }
 
+// The note of a disturbed run is the verdict of that run only: the next
+// run, undisturbed, leaves no such note behind.
+TEST_F(ReplayScreen, DisturbedNoteDoesNotOutliveItsRun) {
+    {
+        StallDuringPlayback stall(*machine_, 50'000'000);
+        script("key Enter\nwait 8\nkey Esc\n");
+        app_->Run();
+    }
+    ASSERT_GT(red_in_message_bar(), 0);
+    runs_ = 0;  // the operator's Enter comes again in the second run
+    script("key Enter\nwait 8\nkey Esc\n");
+    app_->Run();
+    EXPECT_FALSE(lpt::last_run_integrity().disturbed());
+    EXPECT_EQ(red_in_message_bar(), 0);
+}
+
 } // namespace
