@@ -156,6 +156,10 @@ void zhzappauto::run_test() {
     const zone_settings zs = zones_of(dzh);
     interrupted_ = false;
     runs_ = 0;
+    // The line of the most disturbed run, for the message bar at the end.
+    std::string disturbed_shown;
+    std::int64_t disturbed_worst_ns = -1;
+    bool stalled_out = false;
     {
         const run_record record;
         // 9. The runs.
@@ -194,6 +198,20 @@ void zhzappauto::run_test() {
                     reset_wait(paras.reset);
                     wt::calc::lsent();
                     seq::pdta = seq::tdta;
+                    const lpt::RunIntegrity integrity = lpt::last_run_integrity();
+                    const std::string disturbed = lpt::disturbed_run_text(integrity);
+                    if (!disturbed.empty() && integrity.worst_late_ns > disturbed_worst_ns) {
+                        disturbed_worst_ns = integrity.worst_late_ns;
+                        disturbed_shown = disturbed;
+                    }
+                    // A run stopped by a stall beyond the clock's bound has
+                    // no valid time: no row, and the test ends here.
+                    if (integrity.stopped_by_stall) {
+                        report_.add(disturbed + "\n");
+                        disturbed_shown = disturbed;
+                        stalled_out = true;
+                        break;
+                    }
 
                     const double t = wt::calc::tt[p];
                     const run_row row{z, p, points[k], time_text(t), judge(zs, z, k, t)};
@@ -201,7 +219,6 @@ void zhzappauto::run_test() {
                     plot->putdot(x, t, RED, 3);
                     report_.add(report_row(row));
                     // A run whose time base was disturbed says so under its row.
-                    const std::string disturbed = lpt::disturbed_run_text(lpt::last_run_integrity());
                     if (!disturbed.empty()) report_.add(disturbed + "\n");
                     set_static(4, GB(verdict_text(row.result)));
                     table.put(runs_, table_record(row));
@@ -218,6 +235,9 @@ void zhzappauto::run_test() {
     if (!table.save(&error)) error_box((std::string(GB("数据表无法写入：")) + error).c_str());
     report_.add(report_tail(interrupted_));
     report_.close();
-    if (!interrupted_) mb->msg(GB(kDoneText), YELLOW);
+    // A disturbed run is said where the test's end is shown (a Q keeps its
+    // own message there).
+    if (stalled_out || (!interrupted_ && !disturbed_shown.empty())) mb->msg(disturbed_shown.c_str(), RED);
+    else if (!interrupted_) mb->msg(GB(kDoneText), YELLOW);
     inters[kRepeat]->Reactive();
 }

@@ -3,6 +3,8 @@
 // the 27 runs, Q, the report and the table, and the bad paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,9 @@
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
 #include "platform/uart8250.h"
+#include "platform/virtual_clock.h"
 #include "sim/relay_serial.h"
+#include "link/run_state.h"
 #include "tests/link/closed_loop_rig.h"
 #include "tests/platform/scripted_peer.h"
 #include "tests/scratch.h"
@@ -235,6 +239,75 @@ TEST_F(AutoTest, ReportThatCannotBeSavedLeavesTheFileAndSaysSo) {
     EXPECT_TRUE(fs::is_directory("test.rpt"));
     EXPECT_FALSE(fs::exists("~temp.tmp"));
     EXPECT_EQ(read("test.dbf").size(), 193u + 27 * 30 + 1);  // the table is written all the same
+}
+
+// A run whose output was held off (a busy host on the real-time clock;
+// here a stall of the virtual clock in the first run's fault) says so in a
+// line under its row of the report, and the message bar says so at the end;
+// the other runs are not marked and the table keeps its layout. A stall
+// beyond the clock's bound leaves that run without a row and ends the test.
+TEST_F(AutoTest, DisturbedRunIsToldUnderItsRowAndAtTheEnd) {
+    struct Case {
+        const char* what;
+        std::int64_t stall_ms;
+        std::size_t rows;
+    } cases[] = {
+        {"stall of 50 ms", 50, 27},
+        {"stall beyond the bound", 1500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        relay({});
+        remembered(kDefaultSettings);
+        fs::remove("test.dbf");
+        seq::begin = 0;  // the previous case's last run left its fault stage on
+        auto& clock = static_cast<platform::VirtualClock&>(rig_->scope->clock());
+        bool stalled = false;
+        int calls = 0;
+        std::vector<std::vector<unsigned char>> bars;
+        // The message bar's text field.
+        auto bar_now = [] {
+            std::vector<unsigned char> b;
+            for (int y = 453; y <= 475; ++y)
+                for (int x = 150; x <= 489; ++x) b.push_back(static_cast<unsigned char>(getpixel(x, y)));
+            return b;
+        };
+        const int hook = platform::add_idle_hook([&] {
+            if (!stalled && seq::begin == 1 && seq::j >= 100) {
+                stalled = true;
+                clock.stall(c.stall_ms * 1000000LL);
+            }
+            if (stalled && ++calls % 256 == 0) {
+                std::vector<unsigned char> b = bar_now();
+                if (bars.empty() || bars.back() != b) bars.push_back(std::move(b));
+            }
+        });
+        run(std::string(kStart) + kThrough + kSaveAndLeave);
+        platform::remove_idle_hook(hook);
+        ASSERT_TRUE(stalled);
+
+        const std::string report = utf8(read("test.rpt"));
+        const std::vector<std::string> r = rows(read("test.rpt"));
+        ASSERT_EQ(r.size(), c.rows) << report;
+        const std::string marked = c.stall_ms < 1000 ? "输出时基受扰，最大延迟 " : "输出停顿过久，测试已中止，最大延迟 ";
+        const std::size_t at = report.find(marked);
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.find(marked, at + 1), std::string::npos) << "only the stalled run is marked";
+        if (c.rows > 0) {
+            EXPECT_LT(report.find(r[0]), at) << "under the first run's row";
+            EXPECT_GT(report.find(r[1]), at);
+            EXPECT_EQ(read("test.dbf").size(), 193u + 27 * 30 + 1);
+        } else {
+            const std::string t = read("test.dbf");
+            ASSERT_GT(t.size(), 193u);
+            EXPECT_EQ(t[193], 0x1A) << "no record of the failed run";
+        }
+        // The message bar at the end.
+        const std::string line = report.substr(at, report.find('\r', at) - at);
+        msgbar expected(0, 449, 639, 479, YELLOW);
+        expected.msg(platform::utf8_to_gb2312(line).c_str(), RED);
+        EXPECT_NE(std::find(bars.begin(), bars.end(), bar_now()), bars.end()) << line;
+    }
 }
 
 TEST_F(AutoTest, TestDoesNotStartWithoutItsReportOrTable) {
