@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 top=$(pwd)
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev libpng-dev unifont console-setup-linux
+          libsdl2-dev libpng-dev libsoxr-dev unifont console-setup-linux
           clang libclang-rt-14-dev python3-dbfread python3-scipy)
 
 install_packages() {

@@ -23,5 +23,7 @@ struct record_info {
     std::string time;           // shown in the time static
     std::string device;         // shown in the device-number static
     std::string configuration;  // shown in the configuration static
+    std::string title;          // a line about the record for the message
+                                // bar (printable ASCII); empty: the welcome
     double primary[3] = {1.0, 1.0, 1.0};  // channel groups 0-3, 4-7, 8-11
 };
