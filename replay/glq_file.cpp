@@ -6,10 +6,15 @@
 #include "platform/dos.h"
 #include "platform/gb2312.h"
 #include "platform/graphics/graphics.h"
+#include "comtrade/record.h"
+#include "platform/whole_file.h"
+#include "replay/import/import.h"
 #include "replay/record_file.h"
+#include "replay/xmslib.h"
 #include "replay/uxglqapp.h"
 #include "toolkit/getline.h"
 #include "toolkit/libs.h"
+#include "toolkit/query.h"
 #include "toolkit/uxhz.h"
 
 namespace {
@@ -26,18 +31,55 @@ void wait_box() {
     puthz16(_hzk16, 100, 100, 1, WHITE, GB("进行预处理数据，请稍候..."));
 }
 
+// A file the loader can use: a record file's bytes, or a COMTRADE record
+// (".cfg" or ".cff", any case) made ready for the stores.
+struct usable_file {
+    bool comtrade = false;
+    std::vector<std::uint8_t> bytes;
+    recordimport::imported record;
+};
+
+// Reads path. A COMTRADE record that opens but cannot be used is told with
+// its reason (the file and the line or byte) in the error box and on the
+// error stream; a file that does not open is left to the caller's question.
+bool read_usable(const char* path, usable_file& out) {
+    out.comtrade = comtrade::is_record_name(path);
+    if (!out.comtrade) return read_record_file(path, out.bytes);
+    if (std::FILE* f = platform::open_regular(path, "rb")) {
+        std::fclose(f);
+    } else {
+        return false;
+    }
+    std::string error;
+    if (recordimport::import_with_side_file(path, out.record, error)) return true;
+    std::fprintf(stderr, "replay: %s\n", error.c_str());
+    error_box(error.c_str());
+    return false;
+}
+
+// Whether the current file can still be loaded (a COMTRADE record: whether
+// its configuration opens).
+bool current_usable(const char* path) {
+    if (!comtrade::is_record_name(path)) {
+        std::vector<std::uint8_t> bytes;
+        return read_record_file(path, bytes);
+    }
+    std::FILE* f = platform::open_regular(path, "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
 } // namespace
 
 short glqapp::InitFile(char* path) {
-    std::vector<std::uint8_t> bytes;
+    usable_file file;
     char loaded[80];
     std::snprintf(loaded, sizeof loaded, "%s", path);
-    bool usable = read_record_file(loaded, bytes);
+    bool usable = read_usable(loaded, file);
     while (!usable) {
         // The name asked for cannot be used; while the current file can,
         // the caller keeps the record it has.
-        std::vector<std::uint8_t> current;
-        if (read_record_file(filename, current)) return 0;
+        if (current_usable(filename)) return 0;
         char answer[30];
         if (!getline(100, 100, GB("请输入文件名："), answer, 1)) {
             CleanUp();
@@ -45,11 +87,17 @@ short glqapp::InitFile(char* path) {
         }
         std::snprintf(filename, sizeof filename, "%s", answer);
         std::snprintf(loaded, sizeof loaded, "%s", answer);
-        usable = read_record_file(loaded, bytes);
+        usable = read_usable(loaded, file);
     }
     wait_box();
     record_info info;
-    load_record(bytes.data(), stores, info);
+    if (file.comtrade) {
+        for (int c = 0; c < kRecordChannels; ++c)
+            for (unsigned long n = 0; n < kStoreSamples; ++n) stores[c]->WRDbl(n, file.record.stores[c][n]);
+        info = file.record.info;
+    } else {
+        load_record(file.bytes.data(), stores, info);
+    }
     take_record(info);
     std::snprintf(filename, sizeof filename, "%s", loaded);
     return 1;

@@ -84,7 +84,7 @@ void copy_text(char (&dst)[N], const char* src) {
 
 glqapp::glqapp()
     : uxapp(kControls, kStatics, "[uxglq]"), level(0), zoom(1.0), mbar(nullptr), group(0), stores{}, primary{1, 1, 1} {
-    date[0] = time[0] = device[0] = configuration[0] = 0;
+    date[0] = time[0] = device[0] = configuration[0] = title[0] = 0;
     copy_text(filename, "F001");
 }
 
@@ -116,6 +116,7 @@ void glqapp::take_record(const record_info& info) {
     copy_text(time, info.time.c_str());
     copy_text(device, info.device.c_str());
     copy_text(configuration, info.configuration.c_str());
+    copy_text(title, info.title.c_str());
     for (int g = 0; g < 3; ++g) primary[g] = info.primary[g];
 }
 
@@ -137,7 +138,8 @@ void glqapp::Init() {
     auto* field = new uxdbl(250, 415, 285, 435, YELLOW, 10, 1600, 4, 0);
     field->SetData(100);
     inters[kZoomField] = field;
-    inters[kFileName] = new uxtxt(80, 30, 122, 50, YELLOW, filename, 5);
+    // Four characters show; the field takes a COMTRADE record's longer name.
+    inters[kFileName] = new uxtxt(80, 30, 122, 50, YELLOW, filename, kFileFieldBytes);
     inters[kRuler] = new ruler(15, 76, 495, 84, RED);
     inters[kCurrentGroup] = new uxcheck(505, 415, 530, 435, YELLOW, LIGHTGRAY, "I2", "I1");
     const char* const texts[kStatics] = {date, time, device, configuration};
@@ -157,7 +159,7 @@ void glqapp::Show() {
     Hide_mouse();
     frm->Show();
     mbar->Show();
-    mbar->msg(GB(kWelcome), YELLOW);
+    mbar->msg(title[0] ? title : GB(kWelcome), YELLOW);
     for (const label_row& l : kLabels) puthz16(_hzk16, l.x, l.y, 1, RED, GB(l.text));
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 3; ++k) puthz16(_hzk16, 500, 98 + 80 * i + 20 * k, 1, RED, GB(kViewLabels[k]));

@@ -16,6 +16,9 @@ public:
         kBack, kView1, kView2, kView3, kView4, kNextGroup, kPageBack, kZoomOut, kZoomField, kZoomIn,
         kPageForward, kPrevGroup, kFileName, kFileButton, kRuler, kCurrentGroup, kStart, kControls
     };
+    // Bytes of the file name field: a COMTRADE record's name ("NAME.cfg")
+    // as the name prompt takes it.
+    static constexpr int kFileFieldBytes = 30;
     // Statics.
     enum statics { kDate, kTime, kDevice, kConfiguration, kStatics };
 
@@ -26,6 +29,8 @@ public:
     char time[9];
     char device[5];
     char configuration[11];
+    char title[43];         // a COMTRADE record's revision, station and
+                            // device for the message bar; empty: welcome
     char filename[80];      // current record file
     short group;            // current group played: 0 = I1, 1 = I2
     oXMS* stores[kRecordChannels];

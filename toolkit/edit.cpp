@@ -1,9 +1,11 @@
 // Edit fields: uxdbl (a real number with digits and range) and uxtxt (free
 // text). The editing decisions live in dbl_editor / txt_editor; Click draws
 // and polls around them.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/bios.h"
 #include "platform/clock.h"
@@ -334,25 +336,55 @@ char* uxtxt::GetString() { return value; }
 
 void uxtxt::SetString(const char* text) { platform::gb2312_copy(value, static_cast<std::size_t>(_maxlen), text); }
 
+int uxtxt::columns() const { return std::max(1, (right - left) / 8 - 1); }
+
+namespace {
+
+// Bytes of s from `from` on that fill at most `cols` columns, a two-byte
+// character never split.
+int fitting(const char* s, int from, int cols) {
+    int n = 0;
+    while (s[from + n]) {
+        const int w = static_cast<unsigned char>(s[from + n]) >= 0xA1 && s[from + n + 1] ? 2 : 1;
+        if (n + w > cols) break;
+        n += w;
+    }
+    return n;
+}
+
+} // namespace
+
+void uxtxt::draw_text(const char* text, int from) {
+    const std::string shown(text + from, static_cast<std::size_t>(fitting(text, from, columns())));
+    puthz16(_hzk16, left + 1, top + (botton - top - 16) / 2, 0, txtclr, shown.c_str());
+}
+
 void uxtxt::Show() {
     Hide_mouse();
     setfillstyle(SOLID_FILL, LIGHTGRAY);
     bar(left, top, right, botton);
-    puthz16(_hzk16, left + 1, top + (botton - top - 16) / 2, 0, txtclr, value);
+    draw_text(value, 0);
     Show_mouse();
 }
 
 void uxtxt::draw_cursor(int p) {
     int y = top + (botton - top - 16) / 2 + 15;
-    line(left + 1 + 8 * p, y, left + 9 + 8 * p, y);
+    const int x = left + 1 + 8 * (p - shown_from_);
+    line(x, y, x + 8, y);
 }
 
 void uxtxt::draw_edit(const txt_editor& e) {
+    // A text longer than the field scrolls so that the cursor stays inside.
+    shown_from_ = 0;
+    while (e.p - shown_from_ > columns() - 1) {
+        const int w = static_cast<unsigned char>(e.buf[shown_from_]) >= 0xA1 && e.buf[shown_from_ + 1] ? 2 : 1;
+        shown_from_ += w;
+    }
     Hide_mouse();
     setfillstyle(SOLID_FILL, bkclr);
     bar(left, top, right, botton);
     drawbox(left, top, right, botton, 1, 1);
-    puthz16(_hzk16, left + 1, top + (botton - top - 16) / 2, 0, txtclr, e.buf);
+    draw_text(e.buf, shown_from_);
     setwritemode(COPY_PUT);
     setcolor(txtclr);
     draw_cursor(e.p);

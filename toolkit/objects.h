@@ -245,8 +245,13 @@ public:
     virtual void SetString(const char* text);
 
 private:
+    // Columns of 8 pixels the field shows; a longer text is cut (and
+    // scrolls while it is edited).
+    int columns() const;
+    void draw_text(const char* text, int from);
     void draw_edit(const txt_editor& e);
     void draw_cursor(int p);
+    int shown_from_ = 0;  // first byte shown while editing
 };
 
 // ---- buttons, check boxes, choice lists ---------------------------------

@@ -19,6 +19,8 @@
 #include "replay/nbdiag.h"
 #include "replay/record_file.h"
 #include "replay/uxglqapp.h"
+#include "comtrade_waves.h"
+#include "replay/import/import.h"
 #include "replay_fixture.h"
 #include "sim/test_set.h"
 #include "toolkit/libs.h"
@@ -260,6 +262,44 @@ TEST_F(ReplayScreen, PromptRepeatsUntilANameCanBeRead) {
     EXPECT_STREQ(app_->filename, "F002");
     EXPECT_STREQ(app_->date, "25-01-31");
     EXPECT_STREQ(app_->device, "B7");
+}
+
+// A COMTRADE record typed into the name field is loaded into the stores
+// with its header texts; a damaged one is refused with the error box (its
+// line named on the error stream) and the record loaded stays.
+TEST_F(ReplayScreen, ComtradeRecordIsLoadedAndADamagedOneRefused) {
+    importtest::wave_record w;
+    w.rates = {{4800.0, 4800}};
+    importtest::write_wave(".", "rec", w);
+    std::rename("rec.cfg", "rec.CFG");
+    script("key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntext rec.CFG\nkey Enter\n");
+    press(glqapp::kFileName);
+    ASSERT_STREQ(app_->filename, "rec.CFG");
+    EXPECT_STREQ(app_->stobjs[glqapp::kDate]->text, "24-03-17");
+    EXPECT_STREQ(app_->stobjs[glqapp::kTime]->text, "14:07:52");
+    EXPECT_STREQ(app_->stobjs[glqapp::kDevice]->text, "DFR7");
+    EXPECT_STREQ(app_->stobjs[glqapp::kConfiguration]->text, "COMTRADE99");
+    EXPECT_STREQ(app_->title, "COMTRADE 1999: Riverside 220kV, DFR7");
+    recordimport::imported im;
+    std::string error;
+    ASSERT_TRUE(recordimport::import_with_side_file("rec.CFG", im, error)) << error;
+    for (int c = 0; c < kRecordChannels; ++c)
+        for (unsigned long n = 0; n < kStoreSamples; n += 97)
+            ASSERT_EQ(app_->stores[c]->RDDbl(n), im.stores[static_cast<std::size_t>(c)][n]) << c << " " << n;
+    shot("replay_comtrade_loaded");
+
+    std::string cfg = comtrade::format_cfg(importtest::wave_config(w));
+    cfg.replace(cfg.find("FLOAT32"), 7, "FLOAT64");
+    std::ofstream("bad.cfg", std::ios::binary) << cfg;
+    std::ofstream("bad.dat", std::ios::binary) << "x";
+    script("key Enter\ntext bad.cfg\nkey Enter\nkey Tab\nkey Enter\nkey y\nkey n\n");
+    testing::internal::CaptureStderr();
+    press(glqapp::kFileButton);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("bad.cfg: line 14: unknown data file type"), std::string::npos) << said;
+    EXPECT_STREQ(app_->filename, "rec.CFG");
+    EXPECT_STREQ(app_->stobjs[glqapp::kConfiguration]->text, "COMTRADE99");
+    EXPECT_EQ(app_->stores[0]->RDDbl(500), im.stores[0][500]);
 }
 
 // The blocks of a whole run released at tick `released`: block 0 once,

@@ -232,4 +232,22 @@ TEST_F(EditField, TextFieldAcceptsOnEnterAndKeepsValueOnEsc) {
     EXPECT_STREQ(t.GetString(), "F002");
 }
 
+// A text longer than its field (a record's name in the replay's four-column
+// file field) is kept whole but drawn only inside the field: cut when shown,
+// scrolled with the cursor while it is typed.
+TEST_F(EditField, LongTextStaysInsideItsField) {
+    setfillstyle(SOLID_FILL, BLUE);
+    bar(0, 0, 639, 479);
+    uxtxt t(80, 30, 122, 50, YELLOW, "", 30);
+    t.SetString("RIVERSIDE7.cfg");
+    t.Show();
+    EXPECT_GT(count(80, 30, 122, 50, YELLOW), 20);
+    EXPECT_EQ(count(123, 25, 400, 55, YELLOW), 0);
+    script("key End\nkey Backspace\nkey Backspace\nkey Backspace\ntext CFF\nkey Home\nkey Right\nkey Enter\n");
+    EXPECT_EQ(t.Click(), 1);
+    EXPECT_STREQ(t.GetString(), "RIVERSIDE7.CFF");
+    EXPECT_EQ(count(123, 25, 400, 55, YELLOW), 0) << "drawn beyond the field while typed";
+    EXPECT_EQ(count(0, 25, 79, 55, YELLOW), 0);
+}
+
 } // namespace
