@@ -10,7 +10,6 @@
 #include "platform/whole_file.h"
 #include "replay/import/import.h"
 #include "replay/record_file.h"
-#include "replay/xmslib.h"
 #include "replay/uxglqapp.h"
 #include "toolkit/getline.h"
 #include "toolkit/libs.h"
@@ -92,8 +91,7 @@ short glqapp::InitFile(char* path) {
     wait_box();
     record_info info;
     if (file.comtrade) {
-        for (int c = 0; c < kRecordChannels; ++c)
-            for (unsigned long n = 0; n < kStoreSamples; ++n) stores[c]->WRDbl(n, file.record.stores[c][n]);
+        store_imported(file.record, stores);
         info = file.record.info;
     } else {
         load_record(file.bytes.data(), stores, info);

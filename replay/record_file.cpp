@@ -5,7 +5,9 @@
 
 #include "platform/whole_file.h"
 #include "replay/akima.h"
+#include "replay/import/import.h"
 #include "replay/record_format.h"
+#include "replay/xmslib.h"
 
 std::uint8_t fhead[32];
 double kU = 1.5;
@@ -60,4 +62,9 @@ void load_record(const std::uint8_t* bytes, oXMS* const stores[kRecordChannels],
             Akima(y, stores[c], k, pos[c], 4);
         }
     }
+}
+
+void store_imported(const recordimport::imported& im, oXMS* const stores[kRecordChannels]) {
+    for (int c = 0; c < kRecordChannels; ++c)
+        for (unsigned long n = 0; n < kStoreSamples; ++n) stores[c]->WRDbl(n, im.stores[static_cast<std::size_t>(c)][n]);
 }

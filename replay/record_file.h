@@ -26,3 +26,11 @@ record_info decode_header(const std::uint8_t* header);
 // four frames that overlap by one; the last block's missing fourth frame is
 // the linear extrapolation 2 y2 - y1.
 void load_record(const std::uint8_t* bytes, oXMS* const stores[kRecordChannels], record_info& info);
+
+namespace recordimport {
+struct imported;
+}
+
+// Writes a COMTRADE record made ready by the import (recordimport) into all
+// twelve stores from index 0.
+void store_imported(const recordimport::imported& im, oXMS* const stores[kRecordChannels]);

@@ -15,6 +15,9 @@ constexpr const char* kStoreNames[kRecordChannels] = {"UA", "UB",  "UC",  "UN", 
 // Cycle lengths believed: 40 to 70 Hz (a 50 or 60 Hz system off frequency
 // during a fault).
 constexpr double kShortestCycle = 1.0 / 70.0, kLongestCycle = 1.0 / 40.0;
+// Largest secondary value taken (a secondary circuit carries some hundred
+// volts or amperes; this only keeps the arithmetic finite).
+constexpr double kLargestValue = 1e9;
 // Stretch searched for zero crossings at either end of the record.
 constexpr double kCycleSearch = 0.2;
 
@@ -35,9 +38,9 @@ std::vector<std::pair<int, int>> store_map(const channel_map& m) {
 // Primary over secondary of a channel: the side file's, else the record's
 // own factors when it has them.
 double ratio_of(const comtrade::analog_channel& a, const ratio& side) {
-    if (side.given) return side.primary / side.secondary;
-    if (a.has_factors && a.primary > 0.0 && a.secondary > 0.0) return a.primary / a.secondary;
-    return 1.0;
+    const double r = side.given ? side.primary / side.secondary
+                     : a.has_factors && a.primary > 0.0 && a.secondary > 0.0 ? a.primary / a.secondary : 1.0;
+    return std::isfinite(r) && r > 0.0 ? r : 1.0;
 }
 
 // Printable ASCII of a text from the file, cut to n characters.
@@ -132,8 +135,14 @@ bool import_record(const std::string& path, const side_file& side, imported& out
         pc.analog = chosen[k].second;
         pc.to_secondary = unit_factor(a) / (secondary ? 1.0 : ratio);
         std::vector<double>& v = samples.values[k];
-        for (double& x : v) {
+        for (std::size_t row = 0; row < v.size(); ++row) {
+            double& x = v[row];
             x *= pc.to_secondary;
+            if (!(std::fabs(x) <= kLargestValue)) {
+                error = r.data_path + ": row " + std::to_string(row + 1) + ": channel " + std::to_string(a.index) +
+                        " is beyond 1e9 once in secondary volts or amperes";
+                return false;
+            }
             pc.peak = std::max(pc.peak, std::fabs(x));
         }
         const int g = store / 4;

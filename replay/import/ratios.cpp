@@ -1,6 +1,6 @@
 #include "replay/import/ratios.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "comtrade/fields.h"
 #include "comtrade/record.h"
@@ -54,21 +54,22 @@ bool parse_side_file(std::string_view text, side_file& out, std::string& error) 
     return true;
 }
 
+namespace {
+
+// The shortest text that reads back as the same number.
+std::string number_text(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace
+
 std::string format_side_file(const side_file& s) {
     std::string out;
-    char buf[96];
-    if (s.vt.given) {
-        std::snprintf(buf, sizeof buf, "vt=%.12g/%.12g\n", s.vt.primary, s.vt.secondary);
-        out += buf;
-    }
-    if (s.ct.given) {
-        std::snprintf(buf, sizeof buf, "ct=%.12g/%.12g\n", s.ct.primary, s.ct.secondary);
-        out += buf;
-    }
-    if (s.has_start) {
-        std::snprintf(buf, sizeof buf, "start=%.12g\n", s.start);
-        out += buf;
-    }
+    if (s.vt.given) out += "vt=" + number_text(s.vt.primary) + "/" + number_text(s.vt.secondary) + "\n";
+    if (s.ct.given) out += "ct=" + number_text(s.ct.primary) + "/" + number_text(s.ct.secondary) + "\n";
+    if (s.has_start) out += "start=" + number_text(s.start) + "\n";
     return out;
 }
 

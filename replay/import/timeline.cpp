@@ -8,9 +8,12 @@
 namespace recordimport {
 namespace {
 
-// Segments shorter than this are interpolated as they stand (a resampler
-// needs some samples to work on).
+// Segments shorter than this, or slower or faster than these rates, are
+// interpolated as they stand: a resampler needs some samples to work on,
+// below 100 per second there is no waveform left to keep, and the bounds
+// keep the resampler's output and filter lengths in reason.
 constexpr std::uint64_t kMinResampled = 16;
+constexpr double kSlowestResampled = 100.0, kFastestResampled = 10.0e6;
 
 // Samples added before and after a segment for the resampler's filter to
 // settle on: 50 ms, odd reflections of the segment about its end points (the
@@ -45,7 +48,7 @@ bool timeline::build(const std::vector<double>& values, const std::vector<comtra
         piece p;
         p.from = s.start;
         const auto* first = values.data() + s.first;
-        if (s.rows < kMinResampled) {
+        if (s.rows < kMinResampled || !(s.rate >= kSlowestResampled && s.rate <= kFastestResampled)) {
             p.t0 = s.start;
             p.rate = s.rate;
             p.v.assign(first, first + s.rows);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../replay/comtrade_waves.h"
 #include "program_fixture.h"
 #include "replay/record_format.h"
 
@@ -142,6 +143,47 @@ TEST_F(ReplayProgram, CaptureFollowsTheRecordFromTheEnterOnwards) {
     }
     EXPECT_GT(exact, 800);
     EXPECT_TRUE(fs::exists(dir_ / "end.png"));
+}
+
+// A COMTRADE record loaded through the file button and played headless
+// through the simulated test set: from the Enter on, the captured UA and IA
+// are the record's UA and IA at their true instants (tick n of the last 208
+// blocks at record time 40 ms + n / 2500 s), within the code step and the
+// store's interpolation, both before and after the fault at 1 s, and through
+// the 2.2 s after the record's end where its last cycle repeats (the
+// fault's sine goes on).
+TEST_F(ReplayProgram, CaptureFollowsAnImportedRecord) {
+    importtest::wave_record w;
+    w.rates = {{4800.0, 9600}};  // 2 s
+    auto wave = [](std::size_t ch, double t) {
+        const bool fault = t >= 1.0;
+        const double rms = ch < 3 ? (fault && ch == 0 ? 20.0 : 57.7) : (fault && ch == 3 ? 12.0 : 1.5);
+        const double lag = ch < 3 ? 0.0 : (fault ? 80.0 : 25.0) * importtest::kPi / 180;
+        return std::sqrt(2.0) * rms * std::sin(2 * importtest::kPi * 50 * t - static_cast<double>(ch % 3) * 2 * importtest::kPi / 3 - lag);
+    };
+    w.f = wave;
+    importtest::write_wave(dir_.string(), "EVT", w);
+    script("click 136 40\nkey Enter\ntext EVT.cfg\nkey Enter\nkey Tab\nkey Enter\nwait 0.1\nshot loaded.png\n"
+           "click 575 425\nwait 0.4\nkey Enter\nwait 6\nkey Esc\n");
+    ASSERT_EQ(run("replay", "", "FAULTLINE_CAPTURE=cap"), 0) << read("err.txt");
+    ASSERT_TRUE(fs::exists(dir_ / "loaded.png"));
+    const Captured cap = read_capture(read("cap_001.dat"));
+    constexpr std::size_t kPlayed = 208 * 50;
+    ASSERT_GT(cap.ua.size(), kPlayed + 100);
+    const std::size_t start = cap.ua.size() - kPlayed;
+    const struct {
+        const std::vector<double>& played;
+        std::size_t channel;
+        double tolerance;  // code step + 0.3 % of the largest peak
+    } channels[] = {{cap.ua, 0, 100.0 / 32768 + 0.25}, {cap.ia, 3, 30.001 / 32768 + 0.05}};
+    for (const auto& ch : channels) {
+        for (std::size_t n = 0; n < kPlayed; ++n) {
+            const double t = 0.04 + static_cast<double>(n) / 2500;
+            if (std::fabs(t - 1.0) < 0.01) continue;  // the fault's step rings
+            ASSERT_NEAR(ch.played[start + n], wave(ch.channel, t), ch.tolerance)
+                << "channel " << ch.channel << " tick " << n << " at " << t << " s";
+        }
+    }
 }
 
 } // namespace
