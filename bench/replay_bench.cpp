@@ -17,6 +17,7 @@
 #include "replay/record_file.h"
 #include "replay/uxglqapp.h"
 #include "replay/xmslib.h"
+#include "replay_stores.h"
 #include "sample_event.h"
 
 namespace {
@@ -26,15 +27,8 @@ std::vector<std::uint8_t> sample_record() {
 }
 
 void BM_LoadRecordFile(benchmark::State& state) {
-    platform::MachineScope scope;
-    InitXMS();
-    std::unique_ptr<oXMS> owned[kRecordChannels];
-    oXMS* stores[kRecordChannels];
-    for (int c = 0; c < kRecordChannels; ++c) {
-        owned[c] = std::make_unique<oXMS>();
-        owned[c]->AllocXMS(kStoreBytes);
-        stores[c] = owned[c].get();
-    }
+    ReplayStores rig;
+    oXMS* const* stores = rig.stores;
     const std::string path = "/tmp/faultline-bench-" + std::to_string(::getpid()) + "-F001";
     const std::vector<std::uint8_t> rec = sample_record();
     platform::write_whole_file(path, rec.data(), rec.size());

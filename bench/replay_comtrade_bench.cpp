@@ -15,6 +15,7 @@
 #include "replay/import/import.h"
 #include "replay/record_file.h"
 #include "replay/xmslib.h"
+#include "replay_stores.h"
 #include "tests/replay/comtrade_waves.h"
 
 namespace {
@@ -38,15 +39,8 @@ importtest::wave_record fifteen_channels() {
 }
 
 void BM_LoadComtradeRecord(benchmark::State& state) {
-    platform::MachineScope scope;
-    InitXMS();
-    std::unique_ptr<oXMS> owned[kRecordChannels];
-    oXMS* stores[kRecordChannels];
-    for (int c = 0; c < kRecordChannels; ++c) {
-        owned[c] = std::make_unique<oXMS>();
-        owned[c]->AllocXMS(kStoreBytes);
-        stores[c] = owned[c].get();
-    }
+    ReplayStores rig;
+    oXMS* const* stores = rig.stores;
     const std::string dir = "/tmp/faultline-bench-" + std::to_string(::getpid()) + "-comtrade";
     std::filesystem::create_directories(dir);
     const std::string path = importtest::write_wave(dir, "FAST", fifteen_channels());
