@@ -59,6 +59,17 @@ bool sync_path(const std::string& path, int flags) {
     return ok;
 }
 
+// The errno of a write that failed earlier, inside the stream's buffered
+// writes, is gone by the time the stream is checked. The cause (a full
+// disk, a file-size limit, an I/O error) is still there: one byte written
+// at the end of the temporary, which is dropped anyway, meets it again.
+int write_failure_cause(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (::pwrite(fd, "", 1, st.st_size) == 1) return EIO;
+    return errno != 0 ? errno : EIO;
+}
+
 } // namespace
 
 WholeFile::WholeFile(std::string path, const char* mode, Sync sync) : path_(std::move(path)), sync_(sync) {
@@ -93,6 +104,7 @@ bool WholeFile::finish() {
     errno = 0;
     bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
     int e = errno;
+    if (!ok && e == 0) e = write_failure_cause(fileno(f_));
     if (std::fclose(f_) != 0 && ok) {
         ok = false;
         e = errno;

@@ -3,6 +3,8 @@
 #include "scratch.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,24 +78,41 @@ TEST(WholeFile, DirectoryThatTakesNoFileIsReportedAndNothingIsWritten) {
     ::chmod("ro", 0755);
 }
 
-[[noreturn]] void write_past_file_size_limit() {
+// Writes past a 4 KiB file-size limit, in small buffered writes or in one
+// block that bypasses the stream's buffer; exit 7 when the commit fails and
+// its error names the cause, 8 when it fails without it.
+[[noreturn]] void write_past_file_size_limit(bool one_block) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit lim{};
     lim.rlim_cur = lim.rlim_max = 4096;
     setrlimit(RLIMIT_FSIZE, &lim);
-    platform::WholeFile f("m.dat");
-    for (int i = 0; i < 2000; ++i) std::fputs("1.000000e+00 2.000000e+00\n", f.get());
-    std::exit(f.commit() ? 0 : 7);
+    std::string error;
+    bool ok;
+    if (one_block) {
+        const std::string block(60512, 'x');
+        ok = platform::write_whole_file("m.dat", block.data(), block.size(), &error);
+    } else {
+        platform::WholeFile f("m.dat");
+        for (int i = 0; i < 2000; ++i) std::fputs("1.000000e+00 2.000000e+00\n", f.get());
+        ok = f.commit();
+        error = f.error();
+    }
+    if (ok) std::exit(0);
+    std::exit(error.find(std::strerror(EFBIG)) != std::string::npos ? 7 : 8);
 }
 
 // A full disk, made with a file-size limit in a child process: the write
-// fails at the flush, commit() says so and the old file stays whole.
+// fails, commit() says so with the cause (also when the failing write was
+// long over by then), and the old file stays whole.
 TEST(WholeFile, FullDiskFailsTheCommitAndKeepsTheOldFile) {
-    ScratchCwd cwd("whole-full");
-    std::ofstream("m.dat", std::ios::binary) << "previous run";
-    EXPECT_EXIT(write_past_file_size_limit(), ::testing::ExitedWithCode(7), "");
-    EXPECT_EQ(raw_bytes("m.dat"), "previous run");
-    EXPECT_EQ(files_in(cwd.path()), 1);
+    for (const bool one_block : {false, true}) {
+        SCOPED_TRACE(one_block ? "one block" : "buffered writes");
+        ScratchCwd cwd("whole-full");
+        std::ofstream("m.dat", std::ios::binary) << "previous run";
+        EXPECT_EXIT(write_past_file_size_limit(one_block), ::testing::ExitedWithCode(7), "");
+        EXPECT_EQ(raw_bytes("m.dat"), "previous run");
+        EXPECT_EQ(files_in(cwd.path()), 1);
+    }
 }
 
 TEST(WholeFile, DirectoryAsTargetFailsAtCommit) {
