@@ -12,6 +12,8 @@
 #include "../scratch.h"
 #include "comtrade_waves.h"
 #include "replay/import/import.h"
+#include "replay/record_file.h"
+#include "replay_fixture.h"
 
 namespace {
 
@@ -392,6 +394,33 @@ TEST_F(Import, DamagedRecordsNameTheLineOrByte) {
         const std::string error = refusal(dir + "/bad.cfg");
         EXPECT_NE(error.find("bad."), std::string::npos) << k.what << ": " << error;
         EXPECT_NE(error.find(k.message), std::string::npos) << k.what << ": " << error;
+    }
+}
+
+// The same waveform as a record file of the record-file tool (8 bits, 800
+// per second, Akima) and as a COMTRADE record at 800 per second (libsoxr)
+// gives stores that agree within the record file's quantisation step, on
+// all twelve channels.
+TEST_F(Import, RecordFileAndComtradeOfOneWaveformAgree) {
+    platform::MachineScope scope;
+    replaytest::Stores own;
+    record_info info;
+    load_record(replaytest::sine_record().data(), own.ptr, info);
+
+    wave_record w;
+    w.channels = {{"UA", "A", "V"}, {"UB", "B", "V"}, {"UC", "C", "V"}, {"UN", "N", "V"},
+                  {"IA", "A", "A"}, {"IB", "B", "A"}, {"IC", "C", "A"}, {"IN", "N", "A"},
+                  {"IA2", "A", "A"}, {"IB2", "B", "A"}, {"IC2", "C", "A"}, {"IN2", "N", "A"}};
+    w.rates = {{800.0, 3360}};
+    w.f = [](std::size_t ch, double t) { return replaytest::sine_of(static_cast<int>(ch), t); };
+    const imported im = load(write_wave(dir, "same", w));
+    // Range flags 0x0C: 86.55 V and 10 A r.m.s. full scale in 128 steps.
+    const double step[2] = {std::sqrt(2.0) * 57.7 * 1.5 / 128, std::sqrt(2.0) * 10 / 128};
+    for (int c = 0; c < kRecordChannels; ++c) {
+        double worst = 0;
+        for (unsigned long n = 56; n + 56 < kStoreSamples; ++n)
+            worst = std::max(worst, std::fabs(own.at(c, n) - im.stores[static_cast<std::size_t>(c)][n]));
+        EXPECT_LT(worst, step[c < 4 ? 0 : 1]) << "channel " << c;
     }
 }
 
