@@ -29,8 +29,9 @@ public:
     char time[9];
     char device[5];
     char configuration[11];
-    char title[43];         // a COMTRADE record's revision, station and
-                            // device for the message bar; empty: welcome
+    char title[38];         // a COMTRADE record's revision, station and
+                            // device for the message bar, cut to the 37
+                            // characters its text area holds; empty: welcome
     char filename[80];      // current record file
     short group;            // current group played: 0 = I1, 1 = I2
     oXMS* stores[kRecordChannels];

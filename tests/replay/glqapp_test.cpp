@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -312,6 +313,27 @@ void expect_blocks_played(const std::vector<Tick>& t, std::size_t released) {
         const int expected = i < 50 ? 0 : i < released + 100 ? 1 : static_cast<int>((i - released - 100) / 50 + 2);
         ASSERT_EQ(block_of(t[i]), expected) << "tick " << i;
     }
+}
+
+// A record with long station and device names: its header line in the
+// message bar is cut to the bar's text area, so no tail of it is left beside
+// the part a control's note clears.
+TEST_F(ReplayScreen, LongComtradeHeaderLineStaysInsideTheMessageArea) {
+    importtest::wave_record w;
+    w.rates = {{4800.0, 4800}};
+    importtest::write_wave(".", "rec", w);
+    std::ifstream in("rec.cfg", std::ios::binary);
+    std::string cfg((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    cfg.replace(cfg.find("Riverside 220kV"), 15, "Riverside 220kV North Substation");
+    std::ofstream("rec.cfg", std::ios::binary) << cfg;
+    script("key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntext rec.cfg\nkey Enter\n");
+    press(glqapp::kFileName);
+    ASSERT_STREQ(app_->filename, "rec.cfg");
+    int beyond = 0;
+    for (int y = 453; y <= 475; ++y)
+        for (int x = 490; x <= 538; ++x) beyond += getpixel(x, y) == YELLOW;
+    EXPECT_EQ(beyond, 0) << app_->title;
 }
 
 // Enter typed in the middle of a block is noticed at the next block
