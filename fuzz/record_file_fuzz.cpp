@@ -8,7 +8,6 @@
 // machine and twelve stores for all inputs.
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,23 +15,15 @@
 #include "fuzz/scratch.h"
 #include "platform/machine.h"
 #include "replay/record_file.h"
+#include "replay/channel_stores.h"
 #include "replay/record_format.h"
-#include "replay/xmslib.h"
 
 namespace {
 
 struct StoreRig {
-    StoreRig() {
-        InitXMS();
-        for (int c = 0; c < kRecordChannels; ++c) {
-            owned[c] = std::make_unique<oXMS>();
-            owned[c]->AllocXMS(kStoreBytes);
-            stores[c] = owned[c].get();
-        }
-    }
     platform::MachineScope scope;
-    std::unique_ptr<oXMS> owned[kRecordChannels];
-    oXMS* stores[kRecordChannels];
+    channel_stores owned;
+    oXMS* const* stores = owned.ptr;
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/machine.h"
 #include "record_writer.h"
+#include "replay/channel_stores.h"
 #include "replay/loaded_record.h"
 #include "replay/record_format.h"
 #include "replay/xmslib.h"
@@ -22,18 +23,8 @@ namespace replaytest {
 constexpr double kPi = 3.14159265358979323846;
 
 // Twelve stores allocated as the replay allocates them.
-struct Stores {
-    Stores() {
-        InitXMS();
-        for (auto& s : owned) {
-            s = std::make_unique<oXMS>();
-            s->AllocXMS(kStoreBytes);
-        }
-        for (int c = 0; c < kRecordChannels; ++c) ptr[c] = owned[static_cast<std::size_t>(c)].get();
-    }
+struct Stores : channel_stores {
     double at(int channel, unsigned long i) const { return ptr[channel]->RDDbl(i); }
-    std::unique_ptr<oXMS> owned[kRecordChannels];
-    oXMS* ptr[kRecordChannels];
 };
 
 // A waveform of the twelve channels given as value(channel, time).
