@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "comtrade/config.h"
+#include "platform/text_format.h"
 
 namespace comtrade {
 namespace {
@@ -10,12 +11,10 @@ namespace {
 class writer {
 public:
     void line(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        char buf[512];
         va_list ap;
         va_start(ap, fmt);
-        std::vsnprintf(buf, sizeof buf, fmt, ap);
+        platform::vappend(out_, fmt, ap);
         va_end(ap);
-        out_ += buf;
         out_ += "\r\n";
     }
     std::string out_;

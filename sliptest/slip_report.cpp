@@ -1,25 +1,12 @@
 #include "sliptest/slip_report.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "platform/gb2312.h"
+#include "platform/text_format.h"
 
 namespace slip {
-namespace {
-
-void append(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string& out, const char* fmt, ...)
-{
-    char buf[160];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    out += buf;
-}
-
-} // namespace
+using platform::append;
 
 std::string result_text(float datfrq, float operate_time)
 {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/text_format.h"
+
 namespace reports {
 
 // What the reports show for a contact that did not operate.
@@ -33,8 +35,8 @@ std::string manual_date_line(const test_time& t);
 std::string auto_date_line(const test_time& t);
 
 // printf into a new string; append() adds to the end of out.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void append(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+using platform::append;
+using platform::format;
 
 // The scratch run report "~temp.tmp" in the current directory: created
 // (truncated) in DOS text mode when a test starts, written as the test goes
