@@ -40,9 +40,7 @@ int glqapp::Deal() {
     if (r < 0) return r;
     if (curobj == kZoomField) {
         zoom = static_cast<uxdbl*>(inters[kZoomField])->GetData() / 100.0;
-        for (int i = 0; i < 4; ++i) view(i)->set_zoom(zoom);
-        // The labels follow the new zoom, as after the zoom buttons.
-        refresh_time_labels(true);
+        apply_zoom(false);
         return r;
     }
     if (curobj == kFileName) {
@@ -69,13 +67,13 @@ int glqapp::Deal() {
         case kZoomOutCmd:
             if (zoom > 0.2) {
                 zoom = zoom_step(zoom, -0.2);
-                apply_zoom();
+                apply_zoom(true);
             }
             break;
         case kZoomInCmd:
             if (zoom < 16.0) {
                 zoom = zoom_step(zoom, 0.5);
-                apply_zoom();
+                apply_zoom(true);
             }
             break;
         case kFileCmd:
@@ -98,9 +96,9 @@ void glqapp::switch_group(int to) {
     for (int i = 0; i < 4; ++i) view(i)->set_channel(stores[4 * level + i], kFull[level], primary[level]);
 }
 
-void glqapp::apply_zoom() {
+void glqapp::apply_zoom(bool show_in_field) {
     for (int i = 0; i < 4; ++i) view(i)->set_zoom(zoom);
-    static_cast<uxdbl*>(inters[kZoomField])->SetData(zoom * 100.0);
+    if (show_in_field) static_cast<uxdbl*>(inters[kZoomField])->SetData(zoom * 100.0);
     refresh_time_labels(true);
 }
 

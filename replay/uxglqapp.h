@@ -68,7 +68,9 @@ private:
     void show_time_labels(bool exact);
     void refresh_time_labels(bool exact);
     void switch_group(int to);
-    void apply_zoom();
+    // The views and time labels at `zoom`; the zoom buttons also show it
+    // in the zoom field (typed there, it stands already).
+    void apply_zoom(bool show_in_field);
     void file_field();
     void file_button();
     void cursor_mode();
